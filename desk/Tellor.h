@@ -969,7 +969,10 @@ public:
     [[nodiscard]] bool testDJa(const QString &title);
     [[nodiscard]] bool avtOpl(int kind);
     // Virtual so that a test can play a terminal that does not reverse.
-    [[nodiscard]] virtual bool otmLastOprKreKrt(bool cancel, bool emergency);
+    // With strikeOut the card payment, once reversed (or with nothing for a
+    // terminal to reverse), goes from the receipt in the same save as the
+    // terminal's cancel.
+    [[nodiscard]] virtual bool otmLastOprKreKrt(bool cancel, bool emergency, bool strikeOut = false);
     // The terminal approved another amount than summa: cancelled there, the
     // cashier told; 2.
     [[nodiscard]] int otherAmount(int kind, int summa, int approved, const QString &title);
@@ -1266,6 +1269,14 @@ public:
     // on its own, then its payments shared between them.
     void supNalParts();
     void afterItog1SupNal(const QString &suffix, bool main);
+    // A deferred cash receipt the register printed and the journal refused
+    // stays open as it was printed (its own header, supNalPrinted): its next
+    // total journals it and closes it, the register printing nothing again.
+    [[nodiscard]] bool supNalPrinted();
+    [[nodiscard]] int journalSupNalAgain();
+    // The printed deferred cash receipt into the journal and closed; 1 when
+    // the journal refused it, told and kept open.
+    [[nodiscard]] int journalSupNal(const QString &suffix);
     void zavChekSupNal(JrnCurCh *chek, bool main, bool flag);
     void setFrParmForChekSupNal(bool main);
     void zamChekNachSupNal(JrnCurCh *chek);

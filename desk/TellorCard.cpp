@@ -751,14 +751,17 @@ bool Tellor::ppSideOfChek()
     return getRecCountForFr(nullptr, false, true, &allowed) == 1;
 }
 
-bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
+bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency, bool strikeOut)
 {
     // A receipt that came back after a restart has no current terminal yet:
     // the one its side chooses did the operation.
     if (cancel && !curPp && isOprKreKrt())
         setCurPp(ppSideOfChek());
-    if (!curPp || !cancel)
+    if (!curPp || !cancel) {
+        if (strikeOut)
+            koStrBeznal();
         return true;
+    }
     const bool savedNet = isNetZapr;
     const bool savedBusy = flItogBusy;
     isNetZapr = true;
@@ -779,6 +782,11 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency)
     chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"),
                              QStringLiteral("Пинпад: отмена оплаты по кредитной карте без ошибок.")));
     markCardOprCancelled();
+    // A payment struck out leaves the receipt with its cancel: on the disk
+    // the receipt never holds a card payment the terminal has reversed,
+    // which its next total would register as paid.
+    if (strikeOut)
+        koStrBeznal();
     // The terminal has cancelled it: the cashier learns when the disk does
     // not know it yet.
     saveChekOrTell(QStringLiteral("Отмена оплаты по кредитной карте."));

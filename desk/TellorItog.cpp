@@ -80,23 +80,30 @@ void Tellor::protEnd(int outcome, const QString &text)
 int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
 {
     SysLoad::logText(QStringLiteral("Tellor::koItog: %1").arg(caller));
-    pred18plusItog();
-    if (!skipAlk) {
+    // A deferred cash receipt printed and not journalled asks the buyer
+    // nothing more and prints nothing more: its total journals it.
+    const bool printed = supNalPrinted();
+    if (!printed)
+        pred18plusItog();
+    if (!skipAlk && !printed) {
         const int alk = testAlkToUtm();
         if (alk != 0)
             return alk;
     }
     flItogBusy = true;
     itogDeferred = false;
-    itogPromo();
+    if (!printed)
+        itogPromo();
     const int rc = koItogProc1();
     if (rc == 0 && !itogDeferred) {
-        avtDopPrnChek();
-        avtTovPovtChek();
+        if (!printed) {
+            avtDopPrnChek();
+            avtTovPovtChek();
+        }
     } else {
         wid234Zakr();
     }
-    if (rc != 0 && pjcc && pjcc->testSupChek()) {
+    if (rc != 0 && !printed && pjcc && pjcc->testSupChek()) {
         for (int n = pjcc->findRecKop(jrn->kopSUPERR); n >= 0; n = pjcc->findRecKop(jrn->kopSUPERR))
             pjcc->remRec(n);
         pjcc->insRec(0, jrn->creTXTM(QStringLiteral("SUPERR"), lastErrCode, lastErrText));
@@ -129,6 +136,8 @@ int Tellor::koItogProc1()
         outError(1, QStringLiteral("Регистрация чека"), QStringLiteral("Чек закрыт."));
         return 1;
     }
+    if (supNalPrinted())
+        return journalSupNalAgain();
     if (!totalsWhole(QStringLiteral("Регистрация чека")))
         return 1;
     // The copy sent to a register stays until its receipt is settled.

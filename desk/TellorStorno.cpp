@@ -183,9 +183,8 @@ int Tellor::koStrLastOprProc(int n)
             return 0;
         // A payment the terminal made is reversed there, flagged or found in
         // the receipt (one brought back after a restart).
-        if (otmLastOprKreKrt(flOplKrt || isOprKreKrt(), true)) {
+        if (otmLastOprKreKrt(flOplKrt || isOprKreKrt(), true, true)) {
             flOplKrt = false;
-            koStrBeznal();
             tovSaveChek();
         }
         return 0;

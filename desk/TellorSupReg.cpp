@@ -253,12 +253,38 @@ void Tellor::afterItog1SupNal(const QString &suffix, bool main)
 {
     SysLoad::logText(QStringLiteral("Tellor::afterItog1SupNal: %1 %2").arg(suffix).arg(main));
     chekHeader(pjcc);
-    const int itog = pjcc->itog;
     zavChekSupNal(pjcc, main, false);
+    static_cast<void>(journalSupNal(suffix));  // a refusal is told there, the printed receipt kept open
+}
+
+bool Tellor::supNalPrinted()
+{
+    if (!pjcc || !jrn || jrn->kopSUPNALNACH == 0 || pjcc->getRecCount() == 0)
+        return false;
+    QByteArray first = pjcc->getRec(0);
+    return jrn->getOper(&first) == jrn->kopSUPNALNACH;
+}
+
+int Tellor::journalSupNalAgain()
+{
+    QByteArray first = pjcc->getRec(0);
+    const bool main = TabDsr::intFromRec(&first, jrn->kiFr) == 0;
+    SysLoad::logText(QStringLiteral("Tellor::journalSupNalAgain: %1").arg(main));
+    chekHeader(pjcc);
+    pjcc->tovReport();
+    sdachaItog = pjcc->itog;
+    sdachaPoluch = pjcc->poluch;
+    sdachaSumma = pjcc->sdacha;
+    return journalSupNal(main ? frSufOsn : frSufDop);
+}
+
+int Tellor::journalSupNal(const QString &suffix)
+{
+    const int itog = pjcc->itog;
     if (!unloadFisChek()) {
         outError(1, QStringLiteral("Закрытие чека") + suffix, QStringLiteral("Чек не записан в журнал"));
         saveChekOrTell(QStringLiteral("Закрытие чека") + suffix);
-        return;
+        return 1;
     }
     clearChekFile(QStringLiteral("Закрытие чека") + suffix);
     clearFlags();
@@ -266,6 +292,7 @@ void Tellor::afterItog1SupNal(const QString &suffix, bool main)
     endChek(QStringLiteral("Tellor::afterItog1SupNal:"));
     ozcWid(3, QStringLiteral("ИТОГО"), sdachaItog ? sdachaItog : itog, QStringLiteral("НАЛИЧНЫЕ"), sdachaPoluch,
            QStringLiteral("СДАЧА"), sdachaSumma);
+    return 0;
 }
 
 void Tellor::zavChekSupNal(JrnCurCh *chek, bool main, bool flag)

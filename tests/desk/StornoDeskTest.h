@@ -23,11 +23,14 @@ class KrtTellor : public Tellor
 public:
     bool krtOk = true;
     int krtCalls = 0;
-    bool otmLastOprKreKrt(bool cancel, bool emergency) override
+    bool otmLastOprKreKrt(bool cancel, bool emergency, bool strikeOut) override
     {
         Q_UNUSED(emergency)
         ++krtCalls;
-        return !cancel || krtOk;
+        const bool done = !cancel || krtOk;
+        if (done && strikeOut)
+            koStrBeznal();
+        return done;
     }
     bool egaisFails = false;
     bool otmEgaisKvitTov(JrnCurCh *) override { return egaisFails; }

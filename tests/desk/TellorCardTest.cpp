@@ -7,6 +7,7 @@
 
 #include "devices/display/DplPok.h"
 #include "journal/JrnSmen.h"
+#include "support/CutDisk.h"
 #include "tables/TabDsr.h"
 
 #include <QTimer>
@@ -40,6 +41,15 @@ protected:
             nt.otdelDopFr = nullptr;
         }
         z7test::CardDeskTest::TearDown();
+    }
+
+    // A sale of 1000.00 with 400.00 of it paid by card at the terminal.
+    void cardPart()
+    {
+        ASSERT_NO_FATAL_FAILURE(sale(100000));
+        desk->vvSumma = 40000;
+        ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
+        ASSERT_TRUE(desk->isOprKreKrt());
     }
 
     QList<int> dopOtd{2};
@@ -262,10 +272,7 @@ TEST_F(TellorCardTest, ACardPartLeftStandingIsNoneOfTheNextReceipt)
 {
     pinpad = &pp;
     pp.otmOk = false;
-    ASSERT_NO_FATAL_FAILURE(sale(100000));
-    desk->vvSumma = 40000;
-    ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
-    ASSERT_TRUE(desk->isOprKreKrt());
+    ASSERT_NO_FATAL_FAILURE(cardPart());
     desk->otmChek();
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << desk->lastErrText.toStdString();
     EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Оплата по карте 400.00 не отменена"))) << desk->lastErrText.toStdString();
@@ -313,10 +320,7 @@ TEST_F(TellorCardTest, ARoundedTotalPaysTheRemainderOnTheCardAndLeavesTheCashRes
 TEST_F(TellorCardTest, AReceiptPartPaidByCardIsNotPostponed)
 {
     pinpad = &pp;
-    ASSERT_NO_FATAL_FAILURE(sale(100000));
-    desk->vvSumma = 40000;
-    ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
-    ASSERT_TRUE(desk->isOprKreKrt());
+    ASSERT_NO_FATAL_FAILURE(cardPart());
     const int lines = desk->pjcc->getRecCount();
     desk->vvNomer = 5;
     EXPECT_EQ(desk->koNomOtlogChek(), 1);
@@ -544,6 +548,61 @@ TEST_F(TellorCardTest, APowerCutAfterTheApprovalNeitherChargesTwiceNorLosesTheCa
     EXPECT_TRUE(pp.calls.isEmpty());
     EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
+// FIXED: the storno of a card part saved the receipt once the terminal had
+// reversed the payment, with the payment still in it, and struck it out in
+// the save after: a power cut between the two brought the receipt back
+// with the card part paid and its slip marked cancelled, and its next total
+// registered the card money the bank had given back. The payment goes in
+// the save of the cancel now: cut at each change of the storno, the receipt
+// back holds the card part with its slip standing, or neither.
+TEST_F(TellorCardTest, AStruckOutCardPartNeverComesBackPaidWithItsCancel)
+{
+    pinpad = &pp;
+    ASSERT_NO_FATAL_FAILURE(cardPart());
+    ASSERT_TRUE(desk->pjcc->toFile());
+    const QByteArray paid = desk->pjcc->getChek();
+    const auto strikeOut = [&] {
+        desk->lastErrCode = 0;
+        static_cast<void>(desk->koStrLastOpr(desk->pjcc->findRecKop(j().kopOPL2)));  // judged by the receipt on the disk
+    };
+    int changes = 0;
+    {
+        z7test::CutDisk disk(work.path());
+        ASSERT_TRUE(disk.ready());
+        disk.count();
+        strikeOut();
+        changes = disk.counted();
+    }
+    desk->pjcc->tovReport();
+    ASSERT_EQ(desk->pjcc->opl2, 0) << "struck out uncut";
+    ASSERT_GT(changes, 0);
+    for (int k = 1; k <= changes; ++k) {
+        SCOPED_TRACE(k);
+        // The receipt paid in part on the disk, taken up by a new desk.
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        desk->pjcc->clear();
+        desk->pjcc->putChek(paid, false);
+        ASSERT_TRUE(desk->pjcc->toFile());
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        desk->otkrChekBack();
+        ASSERT_EQ(desk->pjcc->getChek(), paid) << desk->lastErrText.toStdString();
+        {
+            z7test::CutDisk disk(work.path());
+            ASSERT_TRUE(disk.ready());
+            disk.count();
+            disk.cutAt(k, z7test::Tear::After);
+            strikeOut();
+            disk.powerOff();
+        }
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+        desk->pjcc->tovReport();
+        const bool standing = !texts(QStringLiteral("BANKCHEK")).isEmpty();
+        EXPECT_EQ(desk->pjcc->opl2, standing ? 40000 : 0) << kinds(desk->pjcc).join(QLatin1Char(' ')).toStdString();
+        EXPECT_NE(standing, !texts(QStringLiteral("BANKOTM")).isEmpty());
+    }
 }
 
 } // namespace

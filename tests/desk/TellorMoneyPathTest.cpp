@@ -291,6 +291,27 @@ protected:
         desk->chekType = desk->chekTip = desk->pjcc->chekType;
     }
 
+    // Milk and bread scanned into a receipt of 92.50 over a journal longer
+    // than any file of one receipt, its text copies made anew: a disk of
+    // the journal's size and a byte takes those and refuses only the
+    // journal's next receipt. The journal's path.
+    QString beforeAFullJournalDisk()
+    {
+        for (int i = 0; i < 3; ++i) {
+            type(QStringLiteral("200 TOVAR ITOG"));
+            Z7_STEP_OR(desk->pjcc->getRecCount() == 0, QString());
+            desk->koCancel(QStringLiteral("test"));
+        }
+        const QString journal = work.path() + QStringLiteral("/dat/pkm.jrn");
+        Z7_STEP_OR(QFile::exists(journal), QString());
+        for (const QString &f : {QStringLiteral("/dat/pkm.jrn.log"), QStringLiteral("/dat/pkm.jrn.txt")})
+            Z7_STEP_OR(QFile::remove(work.path() + f), QString());
+        QFile::remove(fr.tapePath());
+        scan("4600000000017");
+        scan("4600000000024");
+        return journal;
+    }
+
     QByteArray goodsC;
 };
 
@@ -939,24 +960,9 @@ TEST_F(TellorMoneyPathTest, ACashReceiptUnderARoubleIsDueWholeUnderTheFirstVaria
 // the receipt is journalled once and the closing window shows the change.
 TEST_F(TellorMoneyPathTest, AReceiptRetriedAfterAFullJournalDiskShowsTheChange)
 {
-    // Receipts before it make the journal longer than any file of one
-    // receipt: the disk takes those, not the journal's next one.
-    for (int i = 0; i < 3; ++i) {
-        type(QStringLiteral("200 TOVAR ITOG"));
-        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-        desk->koCancel(QStringLiteral("test"));
-    }
-    const QString journal = work.path() + QStringLiteral("/dat/pkm.jrn");
-    ASSERT_TRUE(QFile::exists(journal));
+    const QString journal = beforeAFullJournalDisk();
+    ASSERT_FALSE(journal.isEmpty()) << err().toStdString();
     const int sales = journalRecs(QStringLiteral("CHEKKON")).size();
-    // The text copies of the journal and the tape grow faster than the
-    // journal itself: a new shift's worth of them, so that the disk takes
-    // them and refuses only the journal's next receipt.
-    for (const QString &f : {QStringLiteral("/dat/pkm.jrn.log"), QStringLiteral("/dat/pkm.jrn.txt")})
-        ASSERT_TRUE(QFile::remove(work.path() + f)) << f.toStdString();
-    QFile::remove(fr.tapePath());
-    scan("4600000000017");
-    scan("4600000000024");
     const FrSimRegs before = fr.r;
     {
         z7test::FileSizeLimit full(quint64(QFileInfo(journal).size()) + 1);
@@ -974,6 +980,39 @@ TEST_F(TellorMoneyPathTest, AReceiptRetriedAfterAFullJournalDiskShowsTheChange)
     EXPECT_EQ(lastPayments(), (QList<qint64>{9250, 0, 0, 0}));
     // Told that the register has it, and shown what to give back.
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Чек зарегистрирован. Если чек не напечатан, напечатайте повторный чек"));
+    EXPECT_EQ(shownWindow(), "ИТОГО 92.50 / НАЛИЧНЫЕ 100.00 / СДАЧА 7.50");
+    reconciles();
+}
+
+// FIXED: a deferred cash receipt printed and refused by the journal stayed
+// open as printed, and its retry at the total printed it again at the
+// register as a numbered document of its own and journalled it under a
+// sale's header: the deferred cash receipt itself was never journalled. The
+// retry journals it now, printed once, registered nowhere, the closing
+// window showing the change.
+TEST_F(TellorMoneyPathTest, ADeferredCashReceiptRetriedAfterAFullJournalDiskIsJournalledOnce)
+{
+    const QString journal = beforeAFullJournalDisk();
+    ASSERT_FALSE(journal.isEmpty()) << err().toStdString();
+    const FrSimRegs before = fr.r;
+    {
+        z7test::FileSizeLimit full(quint64(QFileInfo(journal).size()) + 1);
+        type(QStringLiteral("100 SUPNALFR"));
+    }
+    ASSERT_TRUE(err().endsWith(QStringLiteral(" / Чек не записан в журнал"))) << err().toStdString();
+    ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt stays open";
+    const int printed = int(tape().count(QStringLiteral("ИТОГ")));
+    ASSERT_GT(printed, 0);
+    clearError();
+    type(QStringLiteral("ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+    EXPECT_EQ(journalRecs(QStringLiteral("SUPNALNACH")).size(), 1);
+    EXPECT_EQ(journalRecs(QStringLiteral("SUPNALKON")).size(), 1);
+    EXPECT_EQ(fr.r.lastChek, before.lastChek) << "registered nowhere";
+    EXPECT_EQ(fr.r.sumprd, before.sumprd);
+    EXPECT_EQ(tape().count(QStringLiteral("ИТОГ")), printed) << "printed once";
+    EXPECT_EQ(lastPayments(), (QList<qint64>{9250, 0, 0, 0}));
     EXPECT_EQ(shownWindow(), "ИТОГО 92.50 / НАЛИЧНЫЕ 100.00 / СДАЧА 7.50");
     reconciles();
 }

@@ -70,6 +70,7 @@ struct StepCount {
         bool stopped = false;  // the register stopped at the key (its paper out): not typed again after a cut
         int termCount = 0;     // the bank terminal's day in the ledger then
         Money termSum = 0;
+        bool bonusRow = false;  // the bonus payment's row in place at the key: so again after a cut
     };
     std::vector<Receipt> receipts;
     QString lastKey;  // the last payment key typed

@@ -164,7 +164,8 @@ bool DayDesk::signInJournalled()
 
 // Words of keys: "S<code>" is a scan, "ROW<n>" a touch on a row of the
 // return view, "LINE<n>" a touch on the n-th goods line of the receipt (from
-// 0), a number is typed digit by digit, any other word is a program key.
+// 0), "STORNOOPL2" the card payment's record struck out, a number is typed
+// digit by digit, any other word is a program key.
 void DayDesk::typeKeys(const QString &k)
 {
     if (k.isEmpty())
@@ -179,6 +180,8 @@ void DayDesk::typeKeys(const QString &k)
             desk->slVcCurChek(w.mid(3).toInt(), 0);
         else if (w.startsWith(QLatin1String("LINE")))
             touchRow(size_t(w.mid(4).toInt()));
+        else if (w == QLatin1String("STORNOOPL2"))
+            strikeOutCard();
         else
             type(w);
     }

@@ -103,7 +103,7 @@ private:
     [[nodiscard]] QString dayEnd();
     void checkReadBack(const QString &what);
     [[nodiscard]] QString restInCashAfterCut();
-    void keyStopped();  // the key just typed was stopped by the register, as the step meant
+    void keyStopped();  // the key just typed was stopped or refused, as the step meant
     void renumberAfterCut(size_t before);
     QString registerKey() const;
     QString receiptText(JrnCurCh *c);
@@ -303,6 +303,7 @@ private:
     void checkLines(const QString &what, const std::vector<LedgerLine> &lines);
     [[nodiscard]] bool touchLine(size_t n);
     void touchRow(size_t n);  // the key word "LINE<n>"
+    void strikeOutCard();     // the key word "STORNOOPL2"
     std::vector<int> goodsRecs();
     // The VAT of the receipt just registered, of lines after a cash rounding
     // of okr (what they come to, by tax number), or as given; into the group.
@@ -332,6 +333,8 @@ private:
     [[nodiscard]] QString bonusPay(const Step &s, std::vector<LedgerLine> *lines);
     [[nodiscard]] QString bonusTill(bool on);
     bool bonusReady = false;  // the bonus cards and options made, before the first bonus step
+    bool bonusRowOn = false;  // the bonus payment's row of the settings in place
+    [[nodiscard]] QString bonusRow(bool on);
     Money bonusOpen = 0;      // the bonus payment of the receipt being paid
 
     // settlement by a prepayment (DayDeskPrepaid.cpp)

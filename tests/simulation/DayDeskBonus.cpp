@@ -66,7 +66,16 @@ QString DayDesk::bonusUp()
 QString DayDesk::bonusTill(bool on)
 {
     skidka = on ? static_cast<Skidka *>(zelAvt.get()) : nullptr;
-    return payRow(nt.fnBonKrt, nt.dsrBonKrt, kBonusKind, on);
+    return bonusRow(on);
+}
+
+// The bonus card's row of the payment settings in place (`on`) or gone:
+// what failed, or empty.
+QString DayDesk::bonusRow(bool on)
+{
+    const QString e = payRow(nt.fnBonKrt, nt.dsrBonKrt, kBonusKind, on);
+    bonusRowOn = on && e.isEmpty();
+    return e;
 }
 
 // The card scanned and the bonuses asked for, once or twice, each checked
@@ -90,7 +99,7 @@ QString DayDesk::bonusPay(const Step &s, std::vector<LedgerLine> *lines)
                       .arg(Ledger::money(desk->pjcc->dkDop1));
     if (!faults.isEmpty())
         return QString();
-    QString e = payRow(nt.fnBonKrt, nt.dsrBonKrt, kBonusKind, true);
+    QString e = bonusRow(true);
     if (!e.isEmpty())
         return e;
     Money total = 0;
@@ -134,7 +143,7 @@ QString DayDesk::bonusPay(const Step &s, std::vector<LedgerLine> *lines)
         same(&faults, what + QStringLiteral(": its total"), Ledger::money(desk->pjcc->itog), Ledger::money(total - paid));
         checkLines(what, *lines);
     }
-    const QString off = payRow(nt.fnBonKrt, nt.dsrBonKrt, kBonusKind, false);
+    const QString off = bonusRow(false);
     bonusOpen = paid;
     if (!e.isEmpty() || !off.isEmpty() || !faults.isEmpty() || (s.b / 6) % 2 == 0)
         return e.isEmpty() ? off : e;

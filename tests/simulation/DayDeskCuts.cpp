@@ -436,6 +436,7 @@ QString DayDesk::countStep(const Step &s)
             c.receipts.push_back({at, word, w, t});
             c.receipts.back().termCount = L.termCount;
             c.receipts.back().termSum = L.termSum;
+            c.receipts.back().bonusRow = bonusRowOn;
         }
         const QString key = registerKey();
         if (key != c.registers.back().key) {
@@ -813,15 +814,20 @@ QString DayDesk::finishOpen(size_t state)
                 w = i;
     }
     QStringList again;
+    std::vector<bool> withBonusRow;  // each key's bonus payment row
     for (size_t i = w; i < c.receipts.size(); ++i) {
-        if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && !c.receipts[i].stopped)
+        if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && !c.receipts[i].stopped) {
             again << c.receipts[i].key;
+            withBonusRow.push_back(c.receipts[i].bonusRow);
+        }
         if (i > w && c.receipts[i].text.isEmpty())
             break;
     }
     const QString key = c.lastKey.isEmpty() ? QStringLiteral("ITOG") : c.lastKey;
-    if (again.isEmpty())
+    if (again.isEmpty()) {
         again << key;
+        withBonusRow.push_back(c.receipts[c.lastKeyAt].bonusRow);
+    }
     QFile::remove(fr.tapePath());
     // A refund to a card back after the cut is paid through the terminal,
     // which the till has again after its start; its reference number tells
@@ -835,6 +841,17 @@ QString DayDesk::finishOpen(size_t state)
         refundRrn = n >= 0 ? TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed() : QString();
     }
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
+    // A key the step typed with the bonus payment's row in place (and the
+    // bonus card's discount system) is typed so again: without it the bonus
+    // payment's key pays by a plain payment kind.
+    Skidka *const keptSkidka = skidka;
+    const auto bonusAt = [&](bool on) {
+        if (on == bonusRowOn)
+            return QString();
+        skidka = on ? zelAvt.get() : keptSkidka;
+        return bonusRow(on);
+    };
+    QString rowFailed;
     // Key by key, until the receipt is closed. A refund the drawer's cash
     // does not cover is refused again where the uncut step had it refused
     // and cancelled: the cashier is told and cancels, as then.
@@ -842,6 +859,9 @@ QString DayDesk::finishOpen(size_t state)
     for (int i = 0; i < again.size(); ++i) {
         const QString &k = again[i];
         lastTyped = i + 1 == again.size();
+        rowFailed = bonusAt(withBonusRow[size_t(i)]);
+        if (!rowFailed.isEmpty())
+            break;
         if (k == QLatin1String("OTMCHEK")) {
             desk->pjcc->tovReport();
             cancelledAt = desk->pjcc->itog;
@@ -856,8 +876,11 @@ QString DayDesk::finishOpen(size_t state)
         if (!err().isEmpty() || desk->pjcc->getRecCount() == 0)
             break;
     }
-    for (int i = 0; i < 2 && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++i)
+    for (int i = 0; i < 2 && rowFailed.isEmpty() && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++i)
         typeKeys(key);
+    const QString rowOff = bonusAt(false);
+    if (!rowFailed.isEmpty() || !rowOff.isEmpty())
+        return rowFailed.isEmpty() ? rowOff : rowFailed;
     if (!err().isEmpty() && receiptText(desk->pjcc).startsWith(QLatin1String("CHEKNACH 2;"))) {
         // A sale whose keys want what the step had about it (the bank, the
         // terminal): the rest paid in cash.
@@ -948,9 +971,11 @@ bool DayDesk::receiptWritten(size_t from, int done) const
 }
 
 // While the step is counted: the last key typed was stopped by the
-// register (its paper out), as the step meant. After a cut the step's keys
-// are typed again without it: with the paper in the register would take
-// the receipt the step went on to cancel.
+// register (its paper out), or refused by the desk leaving the receipt as
+// it was (a purchase by card with the terminal on), as the step meant.
+// After a cut the step's keys are typed again without it: with the paper
+// in the register would take the receipt the step went on to cancel, and
+// the desk, the terminal no longer its pinpad, would take the card.
 void DayDesk::keyStopped()
 {
     if (!cut || !cut->counting || !cut->count)

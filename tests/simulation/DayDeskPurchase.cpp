@@ -280,6 +280,7 @@ QString DayDesk::purchaseByCard(const std::vector<Line> &keep, const std::vector
         }
         same(&faults, what + QStringLiteral(": the register's receipts"), fr.r.lastChek, before.lastChek);
         same(&faults, what + QStringLiteral(": the terminal's pinpad runs"), pad->runs, runsBefore);
+        keyStopped();
     }
     if (!faults.isEmpty())
         return QString();

@@ -22,6 +22,19 @@ const QString rrnMenu = QStringLiteral("Ввод номера ссылки(RRN)"
 
 } // namespace
 
+// The key word "STORNOOPL2": the card payment's record of the open receipt
+// struck out (what the desk made of it is in its message); a receipt with
+// none is a fault.
+void DayDesk::strikeOutCard()
+{
+    const int n = desk->pjcc->findRecKop(j().kopOPL2);
+    if (n < 0) {
+        faults << QStringLiteral("the receipt has no card payment to strike out");
+        return;
+    }
+    static_cast<void>(desk->koStrLastOpr(n));  // it tells its refusal in the desk's message, read by the step
+}
+
 // The terminal's day as the simulator keeps it: its operations and their sum.
 void DayDesk::checkTerminal(const QString &what)
 {
@@ -259,11 +272,10 @@ QString DayDesk::cardPartStruckOut(const Step &s, const std::vector<LedgerLine> 
         if (!e.isEmpty())
             return e;
     }
-    const int n = desk->pjcc->findRecKop(j().kopOPL2);
-    if (n < 0)
+    if (desk->pjcc->findRecKop(j().kopOPL2) < 0)
         return QStringLiteral("the receipt has no card payment to strike out");
-    keys.last() += QStringLiteral(" [the card payment] STORNO");
-    desk->koStrLastOpr(n);
+    // A key of the step: after a cut inside the step it is typed again.
+    typeKeys(QStringLiteral("STORNOOPL2"));
     const QString what = sber ? QStringLiteral("the storno of a card part a terminal without cancels made")
                               : QStringLiteral("the storno of a card part");
     const auto has = [&](const QString &k) { return desk->pjcc->findRecKop(j().getKop(k)) >= 0; };
