@@ -338,6 +338,20 @@ QString shifted(const QString &key, const QString &before, const QString &after)
     return out.join(QLatin1Char(','));
 }
 
+// Whether two keys of the registers hold the same counts: they differ in
+// a shift's state at most (a shift opened counts no document).
+bool sameCounts(const QString &a, const QString &b)
+{
+    const QStringList x = a.split(QLatin1Char(',')), y = b.split(QLatin1Char(','));
+    if (x.size() != y.size())
+        return false;
+    const int fields = int(regsKey(FrSimRegs()).count(QLatin1Char(','))) + 1;
+    for (int i = 0; i < x.size(); ++i)
+        if (i % fields != smenaField && x[i] != y[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 // A Z over two registers counted for its cuts (`counted` the register
@@ -742,9 +756,13 @@ QString DayDesk::finishOpen(size_t state)
     // A document the register counted since the key (a split receipt's main
     // part) may leave the rest of the receipt open: back as the step had it
     // at a later key while the register held what it holds now (the disk
-    // has it before the step's desk shows it).
+    // has it before the step's desk shows it), a shift opened since counting
+    // nothing (the second register's, as it is asked for its part).
     if (state > atKey) {
-        const int to = state + 1 < c.registers.size() ? c.registers[state + 1].at : c.changes + 1;
+        size_t last = state;
+        while (last + 1 < c.registers.size() && sameCounts(c.registers[last + 1].key, c.registers[state].key))
+            ++last;
+        const int to = last + 1 < c.registers.size() ? c.registers[last + 1].at : c.changes + 1;
         for (const StepCount::Receipt &r : c.receipts)
             if (r.word && !r.key.isEmpty() && r.at >= c.registers[state].at && r.at < to && !asWas.contains(r.text))
                 asWas << r.text;
