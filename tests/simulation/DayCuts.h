@@ -60,6 +60,10 @@ struct StepCount {
         QString key;
         int at = 0;
         Ledger ledger;
+        // Held only in the register's memory: the step's own power cut took
+        // it back before its memory file was saved, so no start finds it,
+        // and its ledger never booked what it counted.
+        bool unsaved = false;
     };
     std::vector<Register> registers;
     struct Receipt {

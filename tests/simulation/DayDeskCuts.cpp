@@ -455,6 +455,15 @@ QString DayDesk::countStep(const Step &s)
         const QString key = registerKey();
         if (key != c.registers.back().key) {
             c.registers.back().ledger = L;
+            // Back at a state it held before (its counts only grow): what it
+            // held since was in its memory only, taken back by the step's
+            // own power cut and its start.
+            for (size_t i = c.registers.size(); i-- > 0;)
+                if (c.registers[i].key == key) {
+                    for (size_t u = i + 1; u < c.registers.size(); ++u)
+                        c.registers[u].unsaved = true;
+                    break;
+                }
             c.registers.push_back({key, at, Ledger()});
         }
     };
@@ -539,7 +548,7 @@ QString DayDesk::cutStep(const Step &s)
     const int reached = p.tear == z7test::Tear::TornOn ? c.changes : p.k;
     for (size_t i = 0; i < c.registers.size(); ++i) {
         states << c.registers[i].key;
-        if (c.registers[i].at <= reached && c.registers[i].key == key)
+        if (!c.registers[i].unsaved && c.registers[i].at <= reached && c.registers[i].key == key)
             state = int(i);
     }
     if (state < 0)
@@ -749,7 +758,7 @@ QString DayDesk::finishOpen(size_t state)
     // The register's state as the key began: a document counted since closed the receipt.
     size_t atKey = 0;
     for (size_t i = 0; i < c.registers.size(); ++i)
-        if (c.registers[i].at <= c.receipts[from].at)
+        if (!c.registers[i].unsaved && c.registers[i].at <= c.receipts[from].at)
             atKey = i;
     if (state > atKey && !asWas.contains(QString()))
         asWas << QString();
@@ -925,7 +934,7 @@ QString DayDesk::finishOpen(size_t state)
     QStringList states;
     for (size_t i = state; i < c.registers.size(); ++i) {
         states << c.registers[i].key;
-        if (shifted(c.registers[i].key, betweenFrom, betweenTo) == now) {
+        if (!c.registers[i].unsaved && shifted(c.registers[i].key, betweenFrom, betweenTo) == now) {
             // Closed by a key before the last (a return left with no lines
             // is dropped as its view is left) in a step the register counts
             // nothing of: what the last key made of it never was.
