@@ -61,29 +61,93 @@ int readMoney(const QString &text)
     return static_cast<int>(r * 100 + k);
 }
 
-// Whether the current journal holds the receipt whole, its end met before
-// any other document's from the journal's end: the receipt was journalled
-// and the power went before its file was cleared. The records the start and
-// the sign-ins wrote since are passed over.
+// What tells one refund to a card from another: its end record's kind,
+// desk, register, cashier and number, the amount refunded, the reference
+// number it refunds, the terminal's reference of the refund (none when
+// refused) and whether the terminal refused it.
+struct RefundId
+{
+    int type = -1;
+    QByteArray kkm;
+    int fr = -1;
+    int kas = -1;
+    int nom = -1;
+    qint64 amount = -1;
+    QString rrnOtm;
+    QString rrn;
+    bool refused = false;
+
+    bool operator==(const RefundId &o) const
+    {
+        return type == o.type && kkm == o.kkm && fr == o.fr && kas == o.kas && nom == o.nom && amount == o.amount
+               && rrnOtm == o.rrnOtm && rrn == o.rrn && refused == o.refused;
+    }
+};
+
+// The identity of a refund receipt from its records, read by their fields.
+RefundId refundId(const QList<QByteArray> &recs)
+{
+    Jrn &j = *jrn;
+    const int kOpl2 = j.getKop(QStringLiteral("OPL2"));
+    const int kRrnOtm = j.getKop(QStringLiteral("RRNOTM"));
+    const int kRrn = j.getKop(QStringLiteral("RRN"));
+    const int kErr = j.getKop(QStringLiteral("PPERR"));
+    const auto text = [&j](QByteArray r) { return TabDsr::stringFromRec(&r, j.txtText, QString()).trimmed(); };
+    RefundId id;
+    for (QByteArray r : recs) {
+        const int op = j.getOper(&r);
+        if (op == j.kopCHEKKON) {
+            id.type = TabDsr::intFromRec(&r, j.kiChekType);
+            id.kkm = TabDsr::textFromRec(&r, j.kiKkm).trimmed();
+            id.fr = TabDsr::intFromRec(&r, j.kiFr);
+            id.kas = TabDsr::intFromRec(&r, j.kiKasNom);
+            id.nom = TabDsr::intFromRec(&r, j.kiChekNom);
+        } else if (op == kOpl2) {
+            id.amount = TabDsr::int64FromRec(&r, j.s1Summa);
+        } else if (op == kRrnOtm) {
+            id.rrnOtm = text(r);
+        } else if (op == kRrn) {
+            id.rrn = text(r);
+        } else if (op == kErr) {
+            id.refused = true;
+        }
+    }
+    return id;
+}
+
+// Whether the current journal holds this answered refund receipt: it was
+// journalled and the power went before its file was cleared. It is known by
+// what identifies it, not by its bytes. What the start and the
+// administrator journalled since (sign-ins, a cash-in or payout, a report)
+// is passed over; no other refund can follow it while it is open, so the
+// last refund the journal holds is it or it is not there.
 bool journalledAlready(JrnCurCh *c)
 {
-    const int count = c->getRecCount();
-    if (!jrnsmen || !jrn || count == 0)
+    if (!jrnsmen || !jrn || c->findRecKop(jrn->kopCHEKKON) < 0)
         return false;
-    const QByteArray end = c->getRec(count - 1);
+    QList<QByteArray> own;
+    for (int i = 0; i < c->getRecCount(); ++i)
+        own << c->getRec(i);
+    const RefundId mine = refundId(own);
     for (qint64 n = jrnsmen->records() - 1; n >= 0; --n) {
         QByteArray r = jrnsmen->recordAt(n);
-        if (r == end) {
-            for (int i = 1; i < count; ++i)
-                if (jrnsmen->recordAt(n - i) != c->getRec(count - 1 - i))
-                    return false;
-            return true;
-        }
         if (r.isEmpty())
             return false;
         const int op = jrn->getOper(&r);
-        if (op == jrn->kopCHEKKON || op == jrn->kopOTMKON || op == jrn->kopCHEKNACH || op == jrn->kopOTMNACH)
+        if ((op != jrn->kopCHEKKON && op != jrn->kopOTMKON) || TabDsr::intFromRec(&r, jrn->kiChekType) != mine.type)
+            continue;
+        if (op == jrn->kopOTMKON)
             return false;
+        QList<QByteArray> doc{r};
+        for (qint64 k = n - 1; k >= 0 && n - k < jrn->maxChekRecs; --k) {
+            QByteArray p = jrnsmen->recordAt(k);
+            if (p.isEmpty())
+                return false;
+            doc.prepend(p);
+            if (jrn->getOper(&p) == jrn->kopCHEKNACH)
+                break;
+        }
+        return refundId(doc) == mine;
     }
     return false;
 }

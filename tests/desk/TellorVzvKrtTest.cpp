@@ -17,6 +17,9 @@
 
 #include <QTest>
 #include <QTimer>
+
+#include <utility>
+
 #include "support/FailingFs.h"
 #include "support/Steps.h"
 
@@ -163,19 +166,25 @@ TEST_F(TellorVzvKrtTest, ARefundTheJournalRefusedIsNotMadeAgainAtTheRetry)
 }
 
 // The power goes in the journal's write of a refund the terminal made, or
-// after it before the receipt's file is cleared: after the restart the
-// receipt is back with the terminal's answer, and its payment key asks the
-// terminal nothing and leaves the refund in the journal once.
+// after it before the receipt's file is cleared, and the administrator's
+// payout may be journalled before the cashier opens the desk: after the
+// restart the receipt is back with the terminal's answer, and its payment
+// key asks the terminal nothing and leaves the refund in the journal once,
+// known there by what identifies it behind the payout.
 TEST_F(TellorVzvKrtTest, ARefundBackAfterACutIsNeitherMadeNorJournalledAgain)
 {
     const QString saved = dat(QStringLiteral("curchek.jrn"));
-    for (const bool journalled : {true, false}) {
+    int refund = 10;  // refunds of their own: another amount and number each
+    for (const auto &[payout, journalled] :
+         {std::pair{false, true}, std::pair{false, false}, std::pair{true, true}, std::pair{true, false}}) {
         SCOPED_TRACE(journalled ? "cut before the file is cleared" : "cut in the journal's write");
+        SCOPED_TRACE(payout ? "the administrator's payout between" : "nothing between");
         ASSERT_NO_FATAL_FAILURE(newDesk());
         pp.calls.clear();
-        const int refundsBefore = journal().count(QStringLiteral("RRNOTM"));
-        // Refunds of their own: another amount and number each.
-        script = journalled ? QStringList{"10 ITOG", "42 ITOG"} : QStringList{"11 ITOG", "43 ITOG"};
+        const QStringList before = journal();
+        const QString amount = QString::number(refund);
+        const QString number = QString::number(32 + refund++);
+        script = QStringList{amount + QStringLiteral(" ITOG"), number + QStringLiteral(" ITOG")};
         ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
         QByteArray left;  // the receipt's file as the power left it
         if (journalled) {
@@ -198,15 +207,23 @@ TEST_F(TellorVzvKrtTest, ARefundBackAfterACutIsNeitherMadeNorJournalledAgain)
         desk.reset();
         ASSERT_TRUE(z7test::writeBytes(saved, left));
         ASSERT_NO_FATAL_FAILURE(newDesk());
+        if (payout) {
+            ASSERT_TRUE(jrnsmen->putRec(desk->creKasIdfRec(QStringLiteral("CHEKNACH"), lastFrStat.lastChek + 1, 8, true)
+                                        + j().creSum1Rec(QStringLiteral("ITOG"), 500, 0)
+                                        + desk->creKasIdfRec(QStringLiteral("CHEKKON"), lastFrStat.lastChek + 1, 8, true)));
+        }
         desk->otkrChekBack();
         ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the refund receipt is back";
         desk->lastErrCode = 0;
         EXPECT_EQ(desk->koHandle(QStringLiteral("OPL2")), 0) << desk->lastErrText.toStdString();
         EXPECT_EQ(desk->pjcc->getRecCount(), 0);
         // FIXED: the receipt came back without the terminal's answer and the
-        // terminal refunded it again; journalled, it was journalled again.
-        EXPECT_EQ(pp.calls, QStringList{journalled ? "vzvRrn 1 1000 42 1" : "vzvRrn 1 1100 43 1"});
-        EXPECT_EQ(journal().count(QStringLiteral("RRNOTM")), refundsBefore + 1);
+        // terminal refunded it again; journalled, it was journalled again,
+        // also when the payout behind it hid it.
+        EXPECT_EQ(pp.calls, QStringList{QStringLiteral("vzvRrn 1 %1 %2 1").arg(amount.toInt() * 100).arg(number)});
+        const QStringList after = journal();
+        EXPECT_EQ(after.count(QStringLiteral("RRNOTM")), before.count(QStringLiteral("RRNOTM")) + 1);
+        EXPECT_EQ(after.count(QStringLiteral("CHEKKON")), before.count(QStringLiteral("CHEKKON")) + (payout ? 2 : 1));
     }
 }
 
