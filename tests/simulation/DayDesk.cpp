@@ -165,13 +165,15 @@ bool DayDesk::signInJournalled()
 // Words of keys: "S<code>" is a scan, "ROW<n>" a touch on a row of the
 // return view, "LINE<n>" a touch on the n-th goods line of the receipt (from
 // 0), "STORNOOPL2" the card payment's record struck out, a number is typed
-// digit by digit, any other word is a program key.
+// digit by digit, any other word is a program key. Once the cut at a write
+// has stopped the disk the power has gone: the keys after the one it fell
+// in reach no till, nor through it the bank terminal, which keeps its day.
 void DayDesk::typeKeys(const QString &k)
 {
-    if (k.isEmpty())
-        return;
-    keys.last() += (keys.last().isEmpty() ? QString() : QStringLiteral(" ")) + k;
     for (const QString &w : k.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (cutStopped())
+            return;
+        keys.last() += (keys.last().isEmpty() ? QString() : QStringLiteral(" ")) + w;
         if (wordSeen)
             wordSeen(w);
         if (w.size() > 1 && w.at(0) == QLatin1Char('S') && w.at(1).isDigit())
@@ -770,6 +772,8 @@ void DayDesk::bookCashOp(bool in, Money amount)
 
 QString DayDesk::choose(const QString &entry)
 {
+    if (cutStopped())
+        return QStringLiteral("the power went at the cut");
     if (desk->koReg() != 0)
         return QStringLiteral("the report menu does not open: ") + err();
     const int row = desk->pkasrptnames.indexOf(entry);

@@ -55,6 +55,13 @@ QString DayDesk::answerPrompts(const QStringList &typed, const std::function<QSt
     QObject::connect(&feeder, &QTimer::timeout, [&] {
         if (!desk || desk->txtInpDone)
             return;
+        if (cutStopped()) {
+            // The power went at the cut: no one answers, and the dead
+            // till's wait ends unanswered.
+            desk->txtInpRez = 1;
+            desk->txtInpDone = true;
+            return;
+        }
         if (left.isEmpty()) {
             extra = true;
             typeKeys(QStringLiteral("SBROS"));
