@@ -75,6 +75,7 @@ struct StepCount {
         int termCount = 0;     // the bank terminal's day in the ledger then
         Money termSum = 0;
         bool bonusRow = false;  // the bonus payment's row in place at the key: so again after a cut
+        bool prompted = false;  // typed into a prompt the desk waited on (a price it asked)
     };
     std::vector<Receipt> receipts;
     QString lastKey;  // the last payment key typed

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 
 namespace sim {
 
@@ -451,6 +452,7 @@ QString DayDesk::countStep(const Step &s)
             c.receipts.back().termCount = L.termCount;
             c.receipts.back().termSum = L.termSum;
             c.receipts.back().bonusRow = bonusRowOn;
+            c.receipts.back().prompted = word && desk && !desk->txtInpDone;
         }
         const QString key = registerKey();
         if (key != c.registers.back().key) {
@@ -842,10 +844,12 @@ QString DayDesk::finishOpen(size_t state)
     }
     QStringList again;
     std::vector<bool> withBonusRow;  // each key's bonus payment row
+    std::vector<bool> prompted;      // each key typed into a prompt
     for (size_t i = w; i < c.receipts.size(); ++i) {
         if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && !c.receipts[i].stopped) {
             again << c.receipts[i].key;
             withBonusRow.push_back(c.receipts[i].bonusRow);
+            prompted.push_back(c.receipts[i].prompted);
         }
         if (i > w && c.receipts[i].text.isEmpty())
             break;
@@ -854,6 +858,7 @@ QString DayDesk::finishOpen(size_t state)
     if (again.isEmpty()) {
         again << key;
         withBonusRow.push_back(c.receipts[c.lastKeyAt].bonusRow);
+        prompted.push_back(false);
     }
     QFile::remove(fr.tapePath());
     // A refund to a card back after the cut is paid through the terminal,
@@ -883,7 +888,28 @@ QString DayDesk::finishOpen(size_t state)
     // does not cover is refused again where the uncut step had it refused
     // and cancelled: the cashier is told and cancels, as then.
     bool lastTyped = false;  // the last of the keys typed again, or the receipt open till then
-    for (int i = 0; i < again.size(); ++i) {
+    // A prompt the desk waits on as a key is typed again (the price of goods
+    // without one) takes the keys the step typed into it; one the step typed
+    // nothing into is cancelled, and said.
+    int i = 0;
+    bool feeding = false;
+    QTimer feeder;
+    QObject::connect(&feeder, &QTimer::timeout, [&] {
+        if (!desk || desk->txtInpDone || feeding)
+            return;
+        feeding = true;
+        if (i + 1 < again.size() && prompted[size_t(i) + 1]) {
+            ++i;
+            typeKeys(again[i]);
+        } else {
+            faults << QStringLiteral("after the cut the desk asks at %1 for what the step did not type").arg(again[i]);
+            desk->txtInpRez = 1;
+            desk->txtInpDone = true;
+        }
+        feeding = false;
+    });
+    feeder.start(1);
+    for (; i < again.size(); ++i) {
         const QString &k = again[i];
         lastTyped = i + 1 == again.size();
         rowFailed = bonusAt(withBonusRow[size_t(i)]);
@@ -903,8 +929,9 @@ QString DayDesk::finishOpen(size_t state)
         if (!err().isEmpty() || desk->pjcc->getRecCount() == 0)
             break;
     }
-    for (int i = 0; i < 2 && rowFailed.isEmpty() && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++i)
+    for (int n = 0; n < 2 && rowFailed.isEmpty() && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++n)
         typeKeys(key);
+    feeder.stop();
     const QString rowOff = bonusAt(false);
     if (!rowFailed.isEmpty() || !rowOff.isEmpty())
         return rowFailed.isEmpty() ? rowOff : rowFailed;
