@@ -71,6 +71,8 @@ struct StepCount {
         int termCount = 0;     // the bank terminal's day in the ledger then
         Money termSum = 0;
         bool bonusRow = false;  // the bonus payment's row in place at the key: so again after a cut
+        LedgerCount cancelled{};  // the receipts cancelled in the ledger then, of its shift
+        int shifts = 0;           // the shifts the ledger had closed then
     };
     std::vector<Receipt> receipts;
     QString lastKey;  // the last payment key typed

@@ -451,6 +451,8 @@ QString DayDesk::countStep(const Step &s)
             c.receipts.back().termCount = L.termCount;
             c.receipts.back().termSum = L.termSum;
             c.receipts.back().bonusRow = bonusRowOn;
+            c.receipts.back().cancelled = L.cancelled;
+            c.receipts.back().shifts = L.shifts;
         }
         const QString key = registerKey();
         if (key != c.registers.back().key) {
@@ -569,6 +571,14 @@ QString DayDesk::cutStep(const Step &s)
     L.termCount = c.receipts[end].termCount;
     L.termSum = c.receipts[end].termSum;
     adopt(c.registers[size_t(state)].ledger);
+    // A receipt cancelled at the desk alone (refused before the register
+    // had it: a purchase or a return the drawer is short of) leaves the
+    // register as it was: one cancelled by a key after the one the cut fell
+    // in never was, though the state's ledger has it. Taken back so, in the
+    // same shift (a Z the ledger closed after the key starts its count
+    // again); one the register would count is not in the state's ledger yet.
+    if (c.receipts[end].shifts == L.shifts && c.receipts[end].cancelled.count < L.cancelled.count)
+        L.cancelled = c.receipts[end].cancelled;
     const bool keptDbg = enFrDbg;
     const auto keptDopRetry = dfr ? dfr->askRetry : nullptr;
     // The cash the step's rest pays out of the drawer (a return's, a
