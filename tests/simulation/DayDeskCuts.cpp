@@ -1027,13 +1027,20 @@ QString DayDesk::restInCashAfterCut()
         QByteArray x = desk->pjcc->getRec(i);
         const QString k = kind(x);
         if (k == QLatin1String("TOV")) {
+            // The goods by their code: goods without a price take the one
+            // the cashier typed, which may be any other goods' price.
             LedgerLine l;
             l.price = TabDsr::int64FromRec(&x, j().jtCena);
+            const QString code = TabDsr::reprFromRec(&x, j().jtKod, QString()).trimmed();
+            l.goods = -1;
             for (size_t g = 0; g < shopGoods().size(); ++g)
-                if (shopGoods()[g].price == l.price) {
+                if (code == QLatin1String(shopGoods()[g].code)) {
                     l.goods = int(g);
                     l.weighed = shopGoods()[g].weighed;
                 }
+            if (l.goods < 0)
+                return QStringLiteral("the receipt back after the cut holds goods of code \"%1\" the shop has not")
+                    .arg(code);
             const long long q = TabDsr::int64FromRec(&x, j().tovKolvo);
             l.qty = l.weighed ? q : q / 1000;
             l.discount = l.amountOf(l.qty) - TabDsr::int64FromRec(&x, j().tovSumma);
