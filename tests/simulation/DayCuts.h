@@ -76,6 +76,8 @@ struct StepCount {
         Money termSum = 0;
         bool bonusRow = false;  // the bonus payment's row in place at the key: so again after a cut
         bool prompted = false;  // typed into a prompt the desk waited on (a price it asked)
+        LedgerCount cancelled{};  // the receipts cancelled in the ledger then, of its shift
+        int shifts = 0;           // the shifts the ledger had closed then
     };
     std::vector<Receipt> receipts;
     QString lastKey;  // the last payment key typed

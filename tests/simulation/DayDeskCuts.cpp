@@ -453,6 +453,8 @@ QString DayDesk::countStep(const Step &s)
             c.receipts.back().termSum = L.termSum;
             c.receipts.back().bonusRow = bonusRowOn;
             c.receipts.back().prompted = word && desk && !desk->txtInpDone;
+            c.receipts.back().cancelled = L.cancelled;
+            c.receipts.back().shifts = L.shifts;
         }
         const QString key = registerKey();
         if (key != c.registers.back().key) {
@@ -580,6 +582,14 @@ QString DayDesk::cutStep(const Step &s)
     L.termCount = c.receipts[end].termCount;
     L.termSum = c.receipts[end].termSum;
     adopt(c.registers[size_t(state)].ledger);
+    // A receipt cancelled at the desk alone (refused before the register
+    // had it: a purchase or a return the drawer is short of) leaves the
+    // register as it was: one cancelled by a key after the one the cut fell
+    // in never was, though the state's ledger has it. Taken back so, in the
+    // same shift (a Z the ledger closed after the key starts its count
+    // again); one the register would count is not in the state's ledger yet.
+    if (c.receipts[end].shifts == L.shifts && c.receipts[end].cancelled.count < L.cancelled.count)
+        L.cancelled = c.receipts[end].cancelled;
     const bool keptDbg = enFrDbg;
     const auto keptDopRetry = dfr ? dfr->askRetry : nullptr;
     // The cash the step's rest pays out of the drawer (a return's, a
@@ -1053,13 +1063,20 @@ QString DayDesk::restInCashAfterCut()
         QByteArray x = desk->pjcc->getRec(i);
         const QString k = kind(x);
         if (k == QLatin1String("TOV")) {
+            // The goods by their code: goods without a price take the one
+            // the cashier typed, which may be any other goods' price.
             LedgerLine l;
             l.price = TabDsr::int64FromRec(&x, j().jtCena);
+            const QString code = TabDsr::reprFromRec(&x, j().jtKod, QString()).trimmed();
+            l.goods = -1;
             for (size_t g = 0; g < shopGoods().size(); ++g)
-                if (shopGoods()[g].price == l.price) {
+                if (code == QLatin1String(shopGoods()[g].code)) {
                     l.goods = int(g);
                     l.weighed = shopGoods()[g].weighed;
                 }
+            if (l.goods < 0)
+                return QStringLiteral("the receipt back after the cut holds goods of code \"%1\" the shop has not")
+                    .arg(code);
             const long long q = TabDsr::int64FromRec(&x, j().tovKolvo);
             l.qty = l.weighed ? q : q / 1000;
             l.discount = l.amountOf(l.qty) - TabDsr::int64FromRec(&x, j().tovSumma);
