@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -858,11 +860,14 @@ QString DayDesk::finishOpen(size_t state)
     QFile::remove(fr.tapePath());
     // A refund to a card back after the cut is paid through the terminal,
     // which the till has again after its start; its reference number tells
-    // it in the journal.
-    std::unique_ptr<TerminalOn> refundAt;
+    // it in the journal. So is a return whose reference number is typed
+    // again (the desk takes one only with the terminal there).
+    const bool refund = term && back.startsWith(QLatin1String("CHEKNACH 23;"));
+    std::unique_ptr<TerminalOn> terminalAt;
+    if (refund || (term && std::any_of(again.cbegin(), again.cend(), rrnKey)))
+        terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
     QString refundRrn;
-    if (term && back.startsWith(QLatin1String("CHEKNACH 23;"))) {
-        refundAt.reset(new TerminalOn(desk, term.get(), &termOn));
+    if (refund) {
         const int n = desk->pjcc->findRecKop(j().getKop(QStringLiteral("RRNOTM")));
         QByteArray x = n >= 0 ? desk->pjcc->getRec(n) : QByteArray();
         refundRrn = n >= 0 ? TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed() : QString();
@@ -927,7 +932,7 @@ QString DayDesk::finishOpen(size_t state)
         return QStringLiteral("the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt back after the cut is not closed by %1").arg(key);
-    if (refundAt)
+    if (refund)
         same(&faults, QStringLiteral("the refund to the card back after the cut: its receipts in the journal"),
              refundsInJournal(refundRrn), 1);
     const QString now = registerKey();
