@@ -164,10 +164,13 @@ bool DayDesk::signInJournalled()
 
 // Words of keys: "S<code>" is a scan, "ROW<n>" a touch on a row of the
 // return view, "LINE<n>" a touch on the n-th goods line of the receipt (from
-// 0), "STORNOOPL2" the card payment's record struck out, a number is typed
-// digit by digit, any other word is a program key. Once the cut at a write
-// has stopped the disk the power has gone: the keys after the one it fell
-// in reach no till, nor through it the bank terminal, which keeps its day.
+// 0), "STORNOOPL2" the card payment's record struck out, "RRN<number>" the
+// reference number of the open return typed in from the operations menu
+// (one key of the step: a cut after it has it typed again whole, the menu
+// with it), a number is typed digit by digit, any other word is a program
+// key. Once the cut at a write has stopped the disk the power has gone: the
+// keys after the one it fell in reach no till, nor through it the bank
+// terminal, which keeps its day.
 void DayDesk::typeKeys(const QString &k)
 {
     for (const QString &w : k.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -184,6 +187,8 @@ void DayDesk::typeKeys(const QString &k)
             touchRow(size_t(w.mid(4).toInt()));
         else if (w == QLatin1String("STORNOOPL2"))
             strikeOutCard();
+        else if (rrnKey(w))
+            typeRrnKey(w.mid(3));
         else
             type(w);
     }

@@ -304,6 +304,8 @@ private:
     [[nodiscard]] bool touchLine(size_t n);
     void touchRow(size_t n);  // the key word "LINE<n>"
     void strikeOutCard();     // the key word "STORNOOPL2"
+    void typeRrnKey(const QString &rrn);  // the key word "RRN<number>"
+    static bool rrnKey(const QString &w);  // whether the word is one "RRN<number>"
     std::vector<int> goodsRecs();
     // The VAT of the receipt just registered, of lines after a cash rounding
     // of okr (what they come to, by tax number), or as given; into the group.

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -873,11 +875,14 @@ QString DayDesk::finishOpen(size_t state)
     QFile::remove(fr.tapePath());
     // A refund to a card back after the cut is paid through the terminal,
     // which the till has again after its start; its reference number tells
-    // it in the journal.
-    std::unique_ptr<TerminalOn> refundAt;
+    // it in the journal. So is a return whose reference number is typed
+    // again (the desk takes one only with the terminal there).
+    const bool refund = term && back.startsWith(QLatin1String("CHEKNACH 23;"));
+    std::unique_ptr<TerminalOn> terminalAt;
+    if (refund || (term && std::any_of(again.cbegin(), again.cend(), rrnKey)))
+        terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
     QString refundRrn;
-    if (term && back.startsWith(QLatin1String("CHEKNACH 23;"))) {
-        refundAt.reset(new TerminalOn(desk, term.get(), &termOn));
+    if (refund) {
         const int n = desk->pjcc->findRecKop(j().getKop(QStringLiteral("RRNOTM")));
         QByteArray x = n >= 0 ? desk->pjcc->getRec(n) : QByteArray();
         refundRrn = n >= 0 ? TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed() : QString();
@@ -964,7 +969,7 @@ QString DayDesk::finishOpen(size_t state)
         return QStringLiteral("the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt back after the cut is not closed by %1").arg(key);
-    if (refundAt)
+    if (refund)
         same(&faults, QStringLiteral("the refund to the card back after the cut: its receipts in the journal"),
              refundsInJournal(refundRrn), 1);
     const QString now = registerKey();

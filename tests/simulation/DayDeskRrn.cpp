@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <utility>
+
 namespace sim {
 
 namespace {
@@ -79,6 +81,24 @@ QString DayDesk::answerPrompts(const QStringList &typed, const std::function<QSt
     if (!left.isEmpty())
         faults << QStringLiteral("the desk does not ask for: ") + left.join(QStringLiteral(", "));
     return QString();
+}
+
+bool DayDesk::rrnKey(const QString &w)
+{
+    return w.size() > 3 && w.startsWith(QLatin1String("RRN")) && w.at(3).isDigit();
+}
+
+// The key word "RRN<number>": the number typed in for the open return from
+// the operations menu, one key of the step. The prompt's own keys are no
+// keys of it: a return back after a cut without its number asks for it
+// again only from the menu. What failed is a fault.
+void DayDesk::typeRrnKey(const QString &rrn)
+{
+    const std::function<void(const QString &)> seen = std::exchange(wordSeen, nullptr);
+    const QString e = typeRrn(rrn);
+    wordSeen = seen;
+    if (!e.isEmpty())
+        faults << e;
 }
 
 // The reference number typed in for the open return from the operations
@@ -225,9 +245,9 @@ QString DayDesk::returnWithRrn(const std::vector<Line> &goods, const QString &rr
     QString e = enterLines(goods, &lines);
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
-    e = typeRrn(rrn);
-    if (!e.isEmpty() || !faults.isEmpty())
-        return e;
+    typeKeys(QStringLiteral("RRN") + rrn);
+    if (!faults.isEmpty())
+        return QString();
     if (!err().isEmpty())
         return QStringLiteral("the reference number of the return is refused: ") + err();
     const Money r = linesTotal(lines);
