@@ -317,6 +317,7 @@ private:
 
     // a document the desk did not make (DayDeskOutside.cpp)
     [[nodiscard]] QString outsideSale(const Step &s);
+    [[nodiscard]] QString outsideApart();
 
     // the back office's cashier table (DayDeskCashiers.cpp)
     [[nodiscard]] QString cashierTable(const Step &s);

@@ -630,6 +630,11 @@ QString DayDesk::cutStep(const Step &s)
     }
     if (e.isEmpty())
         e = finishOpen(size_t(state));
+    // The register's own sale counted and its shift not closed by the step's
+    // Z: the journal lacks the sale as before the cut, the sign-in tells the
+    // totals apart again, and the Z closes the shift.
+    if (e.isEmpty() && faults.isEmpty() && s.kind == Kind::Outside && L.outside.count != 0)
+        e = outsideApart();
     if (s.kind == Kind::Bonus) {
         const QString off = bonusTill(false);
         if (e.isEmpty())

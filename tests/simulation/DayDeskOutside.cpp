@@ -2,7 +2,9 @@
 // itself (its own keys, or another program driving it). The register counts
 // it, the shift journal does not, and the desk's sign-in finds their totals
 // apart: it says so, takes no receipt until a Z has closed the shift, and
-// sells again in the next shift.
+// sells again in the next shift. A power cut after the register counted the
+// sale and before the Z closed its shift leaves them apart as they were: the
+// sign-in after the start says so again, and the Z closes the shift.
 
 #include "DayDesk.h"
 
@@ -33,8 +35,22 @@ QString DayDesk::outsideSale(const Step &s)
     same(&faults, QStringLiteral("the register's count of sales after its own sale"), fr.r.kolprd, count + 1);
     L.outside.add(amount, {amount, 0, 0, 0});
     L.drawer += amount;
+    const QString e = outsideApart();
+    if (!e.isEmpty() || !faults.isEmpty())
+        return e;
 
-    // The sign-in: the journal lacks the register's sale.
+    // The next receipt, in the new shift, is taken.
+    Step next = s;
+    next.kind = Kind::Sale;
+    return sale(next);
+}
+
+// The sign-in over the register's own sale the journal lacks: the totals
+// apart told, no receipt before the Z, the Z closing the shift with the
+// register's sale in it, and the sign-in after it agreeing. What failed, or
+// empty.
+QString DayDesk::outsideApart()
+{
     signIn();
     keys.last() += QStringLiteral(" [sign-in]");
     same(&faults, QStringLiteral("the sign-in's reconciliation after the register's own sale"),
@@ -70,13 +86,7 @@ QString DayDesk::outsideSale(const Step &s)
         faults << QStringLiteral("the sales stay stopped after the Z");
     desk->koCancel(QStringLiteral("test"));
     clearError();
-    if (!faults.isEmpty())
-        return QString();
-
-    // The next receipt, in the new shift, is taken.
-    Step next = s;
-    next.kind = Kind::Sale;
-    return sale(next);
+    return QString();
 }
 
 } // namespace sim
