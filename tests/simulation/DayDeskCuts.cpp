@@ -795,6 +795,18 @@ QString DayDesk::finishOpen(size_t state)
             if (r.word && !r.key.isEmpty() && r.at >= c.registers[state].at && r.at < to && !asWas.contains(r.text))
                 asWas << r.text;
     }
+    // Counted whole by the register before the key, while it was open (the
+    // journal refused it on a full disk, the key is the cashier's payment
+    // again): the desk's opening finds it at the register and closes it,
+    // journalled once, as it closes one counted since the key.
+    if (!asWas.contains(QString()) && state > 0 && state == atKey && state + 1 == c.registers.size()
+        && c.receipts.back().text.isEmpty()) {
+        size_t opened = from;
+        while (opened > 0 && !c.receipts[opened - 1].text.isEmpty())
+            --opened;
+        if (c.registers[state].at > (opened > 0 ? c.receipts[opened - 1].at : -1))
+            asWas << QString();
+    }
     // A receipt the desk kept in memory only (a refund receipt takes its
     // amount and number before it is written whole): it goes with the power
     // as it never was, nothing of it asked of the bank or the register.
