@@ -127,6 +127,7 @@ private:
     int readShift = -1;
     void adopt(const Ledger &l);
     std::function<void(const QString &)> wordSeen;  // before each key typed
+    bool answering = false;  // answerPrompts answers the desk's prompts
     QString openingTold;                            // what the desk told as it opened
     bool reopening = false;                         // the desk being made again, its open receipt not yet back
     // The cashier signed in all day.

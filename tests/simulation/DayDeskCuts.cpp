@@ -922,12 +922,13 @@ QString DayDesk::finishOpen(size_t state)
     bool lastTyped = false;  // the last of the keys typed again, or the receipt open till then
     // A prompt the desk waits on as a key is typed again (the price of goods
     // without one) takes the keys the step typed into it; one the step typed
-    // nothing into is cancelled, and said.
+    // nothing into is cancelled, and said. A key word that answers its own
+    // prompts (a reference number's) is left to them.
     int i = 0;
     bool feeding = false;
     QTimer feeder;
     QObject::connect(&feeder, &QTimer::timeout, [&] {
-        if (!desk || desk->txtInpDone || feeding)
+        if (!desk || desk->txtInpDone || feeding || answering)
             return;
         feeding = true;
         if (i + 1 < again.size() && prompted[size_t(i) + 1]) {

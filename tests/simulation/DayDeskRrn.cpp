@@ -72,7 +72,9 @@ QString DayDesk::answerPrompts(const QStringList &typed, const std::function<QSt
         }
     });
     feeder.start(5);
+    const bool wasAnswering = std::exchange(answering, true);
     const QString e = act();
+    answering = wasAnswering;
     feeder.stop();
     if (!e.isEmpty())
         return e;
