@@ -766,16 +766,17 @@ QString DayDesk::finishOpen(size_t state)
         asWas << QString();
     // A document the register counted since the key (a split receipt's main
     // part) may leave the rest of the receipt open: back as the step had it
-    // at a later key while the register held what it holds now (the disk
-    // has it before the step's desk shows it), a shift opened since counting
-    // nothing (the second register's, as it is asked for its part).
+    // while the register held what it holds now (the disk has it before the
+    // step's desk shows it: the opening splits off the part the register
+    // took), a shift opened since counting nothing (the second register's,
+    // as it is asked for its part).
     if (state > atKey) {
         size_t last = state;
         while (last + 1 < c.registers.size() && sameCounts(c.registers[last + 1].key, c.registers[state].key))
             ++last;
         const int to = last + 1 < c.registers.size() ? c.registers[last + 1].at : c.changes + 1;
         for (const StepCount::Receipt &r : c.receipts)
-            if (r.word && !r.key.isEmpty() && r.at >= c.registers[state].at && r.at < to && !asWas.contains(r.text))
+            if (r.at >= c.registers[state].at && r.at < to && !asWas.contains(r.text))
                 asWas << r.text;
     }
     // A receipt the desk kept in memory only (a refund receipt takes its
