@@ -322,12 +322,19 @@ int Tellor::beznalDvaPp(int kind)
     pjcc->outCurChek(-1);
     pjcc->tovReport();
     // A part of 0.00 (a gram at a kopeck a kilo) has nothing to charge: the
-    // terminal is not asked for it, as for a sale of 0.00.
-    if (pjcc->itog > 0 && oplOtmKreKrt(kind, pjcc->itog) != 0) {
+    // terminal is not asked for it, as for a sale of 0.00. A part paid by a
+    // kind no terminal charges is paid and registered with the whole
+    // receipt on the disk; one the terminal charged is on the disk with its
+    // payment.
+    splitMain = true;
+    const bool paid = pjcc->itog <= 0 || oplOtmKreKrt(kind, pjcc->itog) == 0;
+    splitMain = paid && !isOprKreKrt();
+    int rc = paid ? koItog(QStringLiteral("beznalDvaPp 1:"), false, false) : 1;
+    splitMain = false;
+    if (!paid) {
         putBack();
         return 1;
     }
-    int rc = koItog(QStringLiteral("beznalDvaPp 1:"), false, false);
     if (pjcc->getRecCount() > 0 && lastErrCode != 0) {
         // The main part's card is charged and its registration failed. A
         // register that took it all the same has it finished now, the
@@ -459,6 +466,16 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
             return 1;
         }
         // No card was charged: a payment the disk did not take is taken back.
+        // The main part of a receipt over two registers is paid with the
+        // whole receipt left on the disk, as it is registered: after a
+        // power cut the whole receipt comes back, this payment to be made
+        // again, rather than the main part alone.
+        if (splitMain) {
+            chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
+            pjcc->tovReport();
+            outPoditog();
+            return 0;
+        }
         if (!pay()) {
             chekReplace(pjcc, before, true);
             outPoditog();

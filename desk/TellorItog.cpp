@@ -110,8 +110,9 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
     }
     // A receipt left open goes on from the disk as it stands, with the
     // payments taken for it: after a power cut the buyer is not asked for
-    // them again.
-    if (rc != 0 && !itogDeferred && pjcc && holdsReceipt(pjcc))
+    // them again. (The main part of a split receipt leaves the whole
+    // receipt on the disk: its caller settles what stays.)
+    if (rc != 0 && !itogDeferred && !splitMain && pjcc && holdsReceipt(pjcc))
         saveChekOrTell(QStringLiteral("Регистрация чека"));
     flItogBusy = false;
     SysLoad::logText(QStringLiteral("FreeMemory: чек %1 %2 %3").arg(0).arg(0).arg(0));

@@ -11,6 +11,7 @@
 #include "SimSaleDeskTest.h"
 
 #include "journal/JrnSmen.h"
+#include "support/CutDisk.h"
 
 namespace {
 
@@ -474,4 +475,51 @@ TEST_F(TellorSplitSimTest, APayoutOverTwoRegistersLeavesEachJournalDrawerItsRegi
     desk->koCancel(QString());
     ASSERT_EQ(fr.r.sumkasnal - osnBefore, 5000);
     ASSERT_NO_FATAL_FAILURE(drawers("after a sale"));
+}
+
+// A receipt over two registers paid whole by kind 3, no terminal in it: as
+// its main part is paid and registered, and until the second register has
+// its part, the open receipt's file keeps the additional part's line, so
+// that a power cut at any change of the key never leaves the receipt its
+// main part alone, the goods of the second register lost. Both parts are
+// registered, paid by kind 3.
+TEST_F(TellorSplitSimTest, ASplitReceiptPaidByKind3KeepsItsAdditionalPartOnTheDisk)
+{
+    const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+    ASSERT_NO_FATAL_FAILURE(split(6000, 8750));
+    ASSERT_TRUE(desk->pjcc->toFile());
+    JCCRepr repr;
+    JrnCurCh onDisk;
+    ASSERT_TRUE(onDisk.init(j().recLen, 100, &repr, QStringLiteral("test"), 0));
+    // The additional part's line in the open receipt's file, as it stands.
+    const auto dopOnDisk = [&] {
+        onDisk.clear();
+        if (!onDisk.load(dat(QStringLiteral("curchek.jrn"))))
+            return false;
+        for (int i = 0; i < onDisk.getRecCount(); ++i) {
+            QByteArray x = onDisk.getRec(i);
+            if (kind(x) == QLatin1String("TOV") && TabDsr::int64FromRec(&x, j().tovSumma) == 8750)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(dopOnDisk());
+    QList<int> without;  // the changes before which the file had it not
+    {
+        z7test::CutDisk disk(work.path());
+        ASSERT_TRUE(disk.ready());
+        disk.onChange = [&](int n) {
+            if (dfr.r.kolprd == dopBefore.kolprd && !dopOnDisk())
+                without << n;
+        };
+        disk.count();
+        type(QStringLiteral("OPL3"));
+        disk.onChange = nullptr;
+    }
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(without, QList<int>());
+    EXPECT_EQ(fr.r.sumprdopl3 - osnBefore.sumprdopl3, 6000);
+    EXPECT_EQ(dfr.r.sumprdopl3 - dopBefore.sumprdopl3, 8750);
+    desk->koCancel(QString());
 }

@@ -99,6 +99,7 @@ private:
     [[nodiscard]] QString between(Between b, Money held);
     bool receiptWritten(size_t from, int done) const;
     int refundsInJournal(const QString &rrn);
+    QString handBackOf(JrnCurCh *c, Money total);
     [[nodiscard]] QString finishOpen(size_t state);
     [[nodiscard]] QString dayEnd();
     void checkReadBack(const QString &what);

@@ -783,16 +783,17 @@ QString DayDesk::finishOpen(size_t state)
         asWas << QString();
     // A document the register counted since the key (a split receipt's main
     // part) may leave the rest of the receipt open: back as the step had it
-    // at a later key while the register held what it holds now (the disk
-    // has it before the step's desk shows it), a shift opened since counting
-    // nothing (the second register's, as it is asked for its part).
+    // while the register held what it holds now (the disk has it before the
+    // step's desk shows it: the opening splits off the part the register
+    // took), a shift opened since counting nothing (the second register's,
+    // as it is asked for its part).
     if (state > atKey) {
         size_t last = state;
         while (last + 1 < c.registers.size() && sameCounts(c.registers[last + 1].key, c.registers[state].key))
             ++last;
         const int to = last + 1 < c.registers.size() ? c.registers[last + 1].at : c.changes + 1;
         for (const StepCount::Receipt &r : c.receipts)
-            if (r.word && !r.key.isEmpty() && r.at >= c.registers[state].at && r.at < to && !asWas.contains(r.text))
+            if (r.at >= c.registers[state].at && r.at < to && !asWas.contains(r.text))
                 asWas << r.text;
     }
     // Counted whole by the register before the key, while it was open (the
@@ -905,6 +906,7 @@ QString DayDesk::finishOpen(size_t state)
         refundRrn = n >= 0 ? TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed() : QString();
     }
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
+    QString handBack;       // what the cashier is to hand back at that cancel
     // A key the step typed with the bonus payment's row in place (and the
     // bonus card's discount system) is typed so again: without it the bonus
     // payment's key pays by a plain payment kind.
@@ -951,6 +953,7 @@ QString DayDesk::finishOpen(size_t state)
         if (k == QLatin1String("OTMCHEK")) {
             desk->pjcc->tovReport();
             cancelledAt = desk->pjcc->itog;
+            handBack = handBackOf(desk->pjcc, cancelledAt);
         }
         typeKeys(k);
         if (!err().isEmpty() && i + 1 < again.size() && again[i + 1] == QLatin1String("OTMCHEK")
@@ -976,10 +979,13 @@ QString DayDesk::finishOpen(size_t state)
         desk->koCancel(QStringLiteral("test"));
         return restInCashAfterCut();
     }
-    // Cancelled after the cash key had been typed (at the paper out): the
-    // cashier is told to hand the cash back, as the uncut step tells.
-    if (desk->pjcc->getRecCount() == 0 && again.last() == QLatin1String("OTMCHEK")
-        && err() == QStringLiteral("Отмена чека. / Чек отменён\r\nВерните покупателю наличные ") + Ledger::money(cancelledAt)) {
+    // Cancelled after the cash key had been typed (at the paper out), or a
+    // card part typed again after the start, when the terminal is no longer
+    // the desk's pinpad (the desk takes it as paid, the terminal's own day
+    // having the payment): the cashier is told to hand back what the
+    // receipt took, as the uncut step tells of its cash.
+    if (desk->pjcc->getRecCount() == 0 && again.last() == QLatin1String("OTMCHEK") && !handBack.isEmpty()
+        && err() == QStringLiteral("Отмена чека. / Чек отменён\r\n") + handBack) {
         keys.last() += QStringLiteral(" [told: %1]").arg(err());
         clearError();
     }
@@ -1011,6 +1017,28 @@ QString DayDesk::finishOpen(size_t state)
     }
     return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
         .arg(now, states.join(QStringLiteral(" / ")));
+}
+
+// What the cashier is told to hand back as the open sale `c` (of the total
+// `total`) is cancelled: its cash, and each payment of another kind that no
+// terminal took (one the terminal took is cancelled there).
+QString DayDesk::handBackOf(JrnCurCh *c, Money total)
+{
+    if (c->chekType != 2 && c->chekType != 5)
+        return QString();
+    QStringList out;
+    // (a receipt paid in cash alone hands back its total, the change kept)
+    const Money cash = c->opl2 + c->opl3 + c->opl4 == 0 ? total : c->nal;
+    if (c->nal > 0)
+        out << QStringLiteral("Верните покупателю наличные ") + Ledger::money(cash);
+    static const char *const names[] = {"КАРТА", "ОПЛАТА 3", "ОПЛАТА 4"};
+    const qint64 kinds[] = {c->opl2, c->opl3, c->opl4};
+    if (c->findRecKop(j().getKop(QStringLiteral("BANKCHEK"))) < 0)
+        for (size_t k = 0; k < 3; ++k)
+            if (kinds[k] > 0)
+                out << QStringLiteral("Верните покупателю оплату «%1» %2")
+                           .arg(QString::fromUtf8(names[k]), Ledger::money(kinds[k]));
+    return out.join(QStringLiteral("\r\n"));
 }
 
 // The refund receipts to a card by the reference number in the journal's
