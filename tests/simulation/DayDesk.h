@@ -232,6 +232,8 @@ private:
     [[nodiscard]] QString cardCancel(const Step &s);
     [[nodiscard]] QString cardPartCancelled(const Step &s, const std::vector<LedgerLine> &lines, bool sber);
     [[nodiscard]] QString withSlips(bool sber, const std::function<QString()> &act);
+    [[nodiscard]] bool setSlips(const QString &format);
+    [[nodiscard]] QString slipsBack();
     [[nodiscard]] QString firstCardPart(const Step &s, const std::vector<LedgerLine> &lines, Money *card);
     [[nodiscard]] QString cashCut(const Step &s);
     [[nodiscard]] QString paidByTerminal(const std::vector<LedgerLine> &lines);
@@ -339,6 +341,7 @@ private:
     [[nodiscard]] QString bonusTill(bool on);
     bool bonusReady = false;  // the bonus cards and options made, before the first bonus step
     bool bonusRowOn = false;  // the bonus payment's row of the settings in place
+    bool slipsSet = false;    // the terminal's slip format a step set, not yet the Sberbank's again
     [[nodiscard]] QString bonusRow(bool on);
     Money bonusOpen = 0;      // the bonus payment of the receipt being paid
 

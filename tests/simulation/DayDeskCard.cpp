@@ -161,16 +161,34 @@ QString DayDesk::cardCancel(const Step &s)
 // VTB's; the Sberbank's again after.
 QString DayDesk::withSlips(bool sber, const std::function<QString()> &act)
 {
-    const QString options = sa.getBinFileName(QStringLiteral("Пинпад/Симулятор/"), QStringLiteral("Опции"));
-    const auto slips = [&](const QString &format) {
-        return fk.setReprToFile(options, 0, QStringLiteral("формат чека"), format);
-    };
-    if (!slips(sber ? QStringLiteral("Сбербанк") : QStringLiteral("ВТБ")))
+    slipsSet = true;
+    if (!setSlips(sber ? QStringLiteral("Сбербанк") : QStringLiteral("ВТБ")))
         return QStringLiteral("the terminal's slip format cannot be set");
     const QString e = act();
-    if (!slips(QStringLiteral("Сбербанк")) && e.isEmpty())
+    const QString back = slipsBack();
+    return e.isEmpty() ? back : e;
+}
+
+// The terminal's slip format in its options: false when it is not written.
+bool DayDesk::setSlips(const QString &format)
+{
+    const QString options = sa.getBinFileName(QStringLiteral("Пинпад/Симулятор/"), QStringLiteral("Опции"));
+    return fk.setReprToFile(options, 0, QStringLiteral("формат чека"), format);
+}
+
+// The Sberbank's slips again after a step that set its own: what failed, or
+// empty. A power cut in the step takes the setting back with the disk's
+// unsaved writes, or leaves the step's: the step's receipt is finished
+// after the cut with what the terminal's options then hold, and the
+// Sberbank's are set once it is.
+QString DayDesk::slipsBack()
+{
+    if (!slipsSet)
+        return QString();
+    if (!setSlips(QStringLiteral("Сбербанк")))
         return QStringLiteral("the terminal's slip format cannot be set back");
-    return e;
+    slipsSet = false;
+    return QString();
 }
 
 // A first part of the open receipt of the lines paid by card at the

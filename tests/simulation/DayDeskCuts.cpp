@@ -640,6 +640,11 @@ QString DayDesk::cutStep(const Step &s)
         if (e.isEmpty())
             e = off;
     }
+    {
+        const QString back = slipsBack();
+        if (e.isEmpty())
+            e = back;
+    }
     skidka = nullptr;
     if (e.isEmpty() && faults.isEmpty()) {
         renumberAfterCut(c.registers.front().ledger.sales.size());
