@@ -472,12 +472,15 @@ QString DayDesk::countStep(const Step &s)
     seen(true, 0);
     disk->onChange = [&](int n) { seen(false, n - 1); };
     wordSeen = [&](const QString &w) {
+        // A key typed into the desk's prompt (the price it asked) answers
+        // the prompt: it pays nothing and closes no receipt.
+        const bool intoPrompt = desk && !desk->txtInpDone;
         seen(true, disk->counted(), w);
         if (w == QLatin1String("OTMCHEK") && desk && desk->pjcc) {
             desk->pjcc->tovReport();
             c.cancelTotal = desk->pjcc->itog;
         }
-        if (closingKey(w)) {
+        if (closingKey(w) && !intoPrompt) {
             c.lastKey = w;
             c.lastKeyAt = c.receipts.size() - 1;
         }
