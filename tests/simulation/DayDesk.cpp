@@ -360,6 +360,7 @@ QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLi
             // Past the receipt's maximum: refused, said, the receipt as it was.
             if (err().isEmpty())
                 faults << QStringLiteral("a line past the receipt's maximum is not refused");
+            keyStopped();
             clearError();
             typeKeys(QStringLiteral("SBROS"));
             continue;

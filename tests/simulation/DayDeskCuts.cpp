@@ -476,12 +476,15 @@ QString DayDesk::countStep(const Step &s)
     seen(true, 0);
     disk->onChange = [&](int n) { seen(false, n - 1); };
     wordSeen = [&](const QString &w) {
+        // A key typed into the desk's prompt (the price it asked) answers
+        // the prompt: it pays nothing and closes no receipt.
+        const bool intoPrompt = desk && !desk->txtInpDone;
         seen(true, disk->counted(), w);
         if (w == QLatin1String("OTMCHEK") && desk && desk->pjcc) {
             desk->pjcc->tovReport();
             c.cancelTotal = desk->pjcc->itog;
         }
-        if (closingKey(w)) {
+        if (closingKey(w) && !intoPrompt) {
             c.lastKey = w;
             c.lastKeyAt = c.receipts.size() - 1;
         }
@@ -880,8 +883,11 @@ QString DayDesk::finishOpen(size_t state)
     QStringList again;
     std::vector<bool> withBonusRow;  // each key's bonus payment row
     std::vector<bool> prompted;      // each key typed into a prompt
+    bool dropped = false;  // a key not typed again, and the price typed into its prompt
     for (size_t i = w; i < c.receipts.size(); ++i) {
-        if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && !c.receipts[i].stopped) {
+        if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
+            dropped = c.receipts[i].stopped || (dropped && c.receipts[i].prompted);
+        if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && !dropped) {
             again << c.receipts[i].key;
             withBonusRow.push_back(c.receipts[i].bonusRow);
             prompted.push_back(c.receipts[i].prompted);
@@ -1092,17 +1098,19 @@ bool DayDesk::receiptWritten(size_t from, int done) const
 
 // While the step is counted: the last key typed was stopped by the
 // register (its paper out), or refused by the desk leaving the receipt as
-// it was (a purchase by card with the terminal on), as the step meant.
-// After a cut the step's keys are typed again without it: with the paper
-// in the register would take the receipt the step went on to cancel, and
-// the desk, the terminal no longer its pinpad, would take the card.
+// it was (a purchase by card with the terminal on, a line past the
+// receipt's maximum), as the step meant. After a cut the step's keys are
+// typed again without it (and without the price typed into its prompt):
+// with the paper in the register would take the receipt the step went on
+// to cancel, the desk, the terminal no longer its pinpad, would take the
+// card, and the refusal would end the receipt's keys.
 void DayDesk::keyStopped()
 {
     if (!cut || !cut->counting || !cut->count)
         return;
     std::vector<StepCount::Receipt> &r = cut->count->receipts;
     for (size_t i = r.size(); i-- > 0;)
-        if (r[i].word && !r[i].key.isEmpty()) {
+        if (r[i].word && !r[i].key.isEmpty() && !r[i].prompted) {
             r[i].stopped = true;
             return;
         }
