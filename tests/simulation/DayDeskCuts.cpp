@@ -598,6 +598,8 @@ QString DayDesk::cutStep(const Step &s)
         if (failedFatally())
             e = QStringLiteral("the desk does not open after the cut");
     }
+    if (e.isEmpty() && s.kind == Kind::Deferred)
+        deferredTill(true);
     if (e.isEmpty() && c.registers[size_t(state)].key.section(QLatin1Char(','), 1, 1)
                            != c.registers.front().key.section(QLatin1Char(','), 1, 1)) {
         // The Z the cut cut short closed the register's shift: the journal's
@@ -621,6 +623,8 @@ QString DayDesk::cutStep(const Step &s)
         if (e.isEmpty())
             e = off;
     }
+    if (s.kind == Kind::Deferred)
+        deferredTill(false);
     skidka = nullptr;
     if (e.isEmpty() && faults.isEmpty()) {
         renumberAfterCut(c.registers.front().ledger.sales.size());
