@@ -618,6 +618,8 @@ QString DayDesk::cutStep(const Step &s)
     }
     if (e.isEmpty())
         e = finishOpen(size_t(state));
+    if (e.isEmpty() && faults.isEmpty() && s.kind == Kind::Deferred)
+        e = deferredBackAfterCut(size_t(state));
     if (s.kind == Kind::Bonus) {
         const QString off = bonusTill(false);
         if (e.isEmpty())
@@ -955,6 +957,41 @@ QString DayDesk::finishOpen(size_t state)
     }
     return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
         .arg(now, states.join(QStringLiteral(" / ")));
+}
+
+// The deferred step's receipt the cut left in the store, its deferral done
+// and the rest of the step gone with the power: brought back once the hours
+// of alcohol have come and paid by the step's key, as the step does; the
+// ledger the uncut run's at the state the register then holds. What failed,
+// or empty.
+QString DayDesk::deferredBackAfterCut(size_t state)
+{
+    if (desk->pjcc->getRecCount() != 0 || desk->cntSupChek() <= deferredBefore)
+        return QString();
+    const StepCount &c = *cut->count;
+    const QString what = QStringLiteral("the deferred receipt left in the store by the cut");
+    typeKeys(QStringLiteral("SLEDCHEKSUP"));
+    if (!err().isEmpty())
+        return what + QStringLiteral(" does not come back: ") + err();
+    if (desk->pjcc->getRecCount() == 0)
+        return what + QStringLiteral(" is not at the desk");
+    typeKeys(c.lastKey.isEmpty() ? QStringLiteral("ITOG") : c.lastKey);
+    if (!err().isEmpty())
+        return what + QStringLiteral(" is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return what + QStringLiteral(" is not registered");
+    const QString now = registerKey();
+    QStringList states;
+    for (size_t i = state; i < c.registers.size(); ++i) {
+        states << c.registers[i].key;
+        if (!c.registers[i].unsaved && shifted(c.registers[i].key, betweenFrom, betweenTo) == now) {
+            adopt(c.registers[i].ledger);
+            desk->koCancel(QStringLiteral("test"));
+            return QString();
+        }
+    }
+    return what + QStringLiteral(" leaves the register at %1, none of the step's states: %2")
+                      .arg(now, states.join(QStringLiteral(" / ")));
 }
 
 // The refund receipts to a card by the reference number in the journal's

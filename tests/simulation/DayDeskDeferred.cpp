@@ -126,6 +126,7 @@ QString DayDesk::deferredRun(const Step &s)
 {
     DeferTill &d = *defer;
     d.stepMarks = d.marks;
+    deferredBefore = desk->cntSupChek();
     stornosOpen = LedgerCount();
     std::vector<Line> plain;
     for (const Line &l : s.lines)
