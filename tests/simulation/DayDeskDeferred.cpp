@@ -48,6 +48,12 @@ namespace {
 
 constexpr int kBottle = 2;  // the loaf, strong alcohol while a deferred step runs
 
+// The excise mark of the n-th bottle of the day.
+QByteArray markOf(int n)
+{
+    return QByteArray("22N") + QByteArray::number(n).rightJustified(65, '0');
+}
+
 } // namespace
 
 QString DayDesk::deferUp()
@@ -140,7 +146,7 @@ QString DayDesk::deferredRun(const Step &s)
     for (int n = 1 + s.a % 3; n > 0; --n) {
         if (linesTotal(lines) + g.price > Ledger::receiptMax)
             break;
-        const QByteArray mark = QByteArray("22N") + QByteArray::number(++d.marks).rightJustified(65, '0');
+        const QByteArray mark = markOf(++d.marks);
         // The cashier scans the mark when the desk asks for it.
         Tellor *t = desk.get();
         QTimer answer;
@@ -302,7 +308,7 @@ void DayDesk::deferredTill(bool on)
         }
         const int n = d.stepMarks + bottles + 1;
         d.marks = qMax(d.marks, n);
-        t->egaisMarka = QByteArray("22N") + QByteArray::number(n).rightJustified(65, '0');
+        t->egaisMarka = markOf(n);
         t->txtInpRez = 0;
         t->txtInpDone = true;
     });
