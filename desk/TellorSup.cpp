@@ -11,6 +11,7 @@
 
 #include "app/SysLoad.h"
 #include "common/DateTimeText.h"
+#include "common/FileUtils.h"
 #include "directories/SpravTov.h"
 #include "egais/EgaisTellor.h"
 #include "exchange/korvex/DusKorvex.h"
@@ -300,5 +301,9 @@ int Tellor::remSupChek(const QString &name)
     if (txt.endsWith(QStringLiteral(".bin")))
         txt.replace(txt.size() - 4, 4, QStringLiteral(".txt"));
     QFile::remove(txt);
-    return QFile::remove(fn) || !QFile::exists(fn) ? 0 : 1;
+    const int rc = QFile::remove(fn) || !QFile::exists(fn) ? 0 : 1;
+    // Gone for good before the move's note goes: a power cut must not bring
+    // back a receipt the desk already has.
+    syncFolderOf(fn);
+    return rc;
 }

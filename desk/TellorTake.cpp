@@ -99,6 +99,7 @@ void Tellor::storeMoveRecover()
                 if (fn.endsWith(QStringLiteral(".sup.bin")))
                     QFile::remove(fn.left(fn.size() - 4) + QStringLiteral(".txt"));
                 QFile::remove(fn);
+                syncFolderOf(fn);
             }
         }
     } else if (dir == QLatin1String("put")) {

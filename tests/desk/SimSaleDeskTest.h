@@ -21,6 +21,8 @@ namespace z7test {
 class SimSaleDeskTest : public CashDeskTest
 {
 protected:
+    // The register's clock: it stands at noon.
+    static QDateTime registerNow() { return QDateTime(QDate(2026, 12, 17), QTime(12, 0)); }
     void SetUp() override
     {
         CashDeskTest::SetUp();
@@ -31,7 +33,7 @@ protected:
         z7test::copyFrSimWorkFiles(work.path());
         sa.setKeshFileAttr();
         nl.systBits = QList<int>{1, 2, 4, 8, 16, 32};
-        fr.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(12, 0)); };
+        fr.clock = registerNow;
         TypeDopOborudFrParam p;
         p.isMain = true;
         ASSERT_LE(fr.init(p), 1);

@@ -7,6 +7,7 @@
 #include "SupDeskTest.h"
 
 #include "admin/KasAdmRpt.h"
+#include "SyscallCounter.h"
 #include "support/FailingFs.h"
 #include "support/TestFiles.h"
 #include "tables/BinTabDsr.h"
@@ -527,6 +528,31 @@ TEST_F(TellorSupTest, PowerCutsWhileAReceiptMovesLeaveItInOnePlace)
         desk->pjcc->clear();
         ASSERT_TRUE(desk->pjcc->toFile());
     }
+}
+
+// A receipt taken back leaves the store for good before the move's note
+// goes, and so does the file the start finds left behind a receipt the desk
+// has: the store's folder synced after the file is removed, a power cut
+// after brings back no copy of a receipt the desk already has.
+TEST_F(TellorSupTest, AReceiptTakenBackLeavesTheStoreForGood)
+{
+    const QString name = saveOne();
+    const QByteArray stored = readFile(supPath(name));
+    egais.parmSUP = false;
+    z7test::SyscallCounts before = z7test::syscallCounts();
+    ASSERT_EQ(desk->printSupChek(name), 0) << shown().toStdString();
+    z7test::SyscallCounts d = z7test::syscallCounts().since(before);
+    EXPECT_FALSE(QFile::exists(supPath(name)));
+    EXPECT_EQ(d.syncsOf("sup"), 1) << d.text();
+    // Cut after the desk had it, before the file went.
+    writeFile(supPath(name), stored);
+    writeFile(desk->storeMoveFn(), (QStringLiteral("take\n") + supPath(name) + QLatin1Char('\n')).toUtf8());
+    before = z7test::syscallCounts();
+    newDesk();
+    d = z7test::syscallCounts().since(before);
+    EXPECT_GT(desk->pjcc->getRecCount(), 0);
+    EXPECT_FALSE(QFile::exists(supPath(name)));
+    EXPECT_EQ(d.syncsOf("sup"), 1) << d.text();
 }
 
 } // namespace

@@ -352,6 +352,9 @@ private:
     [[nodiscard]] QString deferredSale(const Step &s);
     [[nodiscard]] QString deferredRun(const Step &s);
     [[nodiscard]] QString deferUp();
+    void deferredTill(bool on);
+    [[nodiscard]] QString deferredBackAfterCut(size_t state);
+    int deferredBefore = 0;  // the deferred receipts stored as the deferred step began
     [[nodiscard]] QString deferredCash(const Step &s);
     std::shared_ptr<struct DeferTill> defer;  // EGAIS and its transport module, made at the first deferred step
     // a receipt split over two registers (DayDeskSplit.cpp)

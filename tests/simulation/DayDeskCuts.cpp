@@ -615,6 +615,8 @@ QString DayDesk::cutStep(const Step &s)
         if (failedFatally())
             e = QStringLiteral("the desk does not open after the cut");
     }
+    if (e.isEmpty() && s.kind == Kind::Deferred)
+        deferredTill(true);
     if (e.isEmpty() && c.registers[size_t(state)].key.section(QLatin1Char(','), 1, 1)
                            != c.registers.front().key.section(QLatin1Char(','), 1, 1)) {
         // The Z the cut cut short closed the register's shift: the journal's
@@ -638,6 +640,8 @@ QString DayDesk::cutStep(const Step &s)
     // totals apart again, and the Z closes the shift.
     if (e.isEmpty() && faults.isEmpty() && s.kind == Kind::Outside && L.outside.count != 0)
         e = outsideApart();
+    if (e.isEmpty() && faults.isEmpty() && s.kind == Kind::Deferred)
+        e = deferredBackAfterCut(size_t(state));
     if (s.kind == Kind::Bonus) {
         const QString off = bonusTill(false);
         if (e.isEmpty())
@@ -648,6 +652,8 @@ QString DayDesk::cutStep(const Step &s)
         if (e.isEmpty())
             e = back;
     }
+    if (s.kind == Kind::Deferred)
+        deferredTill(false);
     skidka = nullptr;
     if (e.isEmpty() && faults.isEmpty()) {
         renumberAfterCut(c.registers.front().ledger.sales.size());
@@ -1050,6 +1056,41 @@ QString DayDesk::handBackOf(JrnCurCh *c, Money total)
                 out << QStringLiteral("Верните покупателю оплату «%1» %2")
                            .arg(QString::fromUtf8(names[k]), Ledger::money(kinds[k]));
     return out.join(QStringLiteral("\r\n"));
+}
+
+// The deferred step's receipt the cut left in the store, its deferral done
+// and the rest of the step gone with the power: brought back once the hours
+// of alcohol have come and paid by the step's key, as the step does; the
+// ledger the uncut run's at the state the register then holds. What failed,
+// or empty.
+QString DayDesk::deferredBackAfterCut(size_t state)
+{
+    if (desk->pjcc->getRecCount() != 0 || desk->cntSupChek() <= deferredBefore)
+        return QString();
+    const StepCount &c = *cut->count;
+    const QString what = QStringLiteral("the deferred receipt left in the store by the cut");
+    typeKeys(QStringLiteral("SLEDCHEKSUP"));
+    if (!err().isEmpty())
+        return what + QStringLiteral(" does not come back: ") + err();
+    if (desk->pjcc->getRecCount() == 0)
+        return what + QStringLiteral(" is not at the desk");
+    typeKeys(c.lastKey.isEmpty() ? QStringLiteral("ITOG") : c.lastKey);
+    if (!err().isEmpty())
+        return what + QStringLiteral(" is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return what + QStringLiteral(" is not registered");
+    const QString now = registerKey();
+    QStringList states;
+    for (size_t i = state; i < c.registers.size(); ++i) {
+        states << c.registers[i].key;
+        if (!c.registers[i].unsaved && shifted(c.registers[i].key, betweenFrom, betweenTo) == now) {
+            adopt(c.registers[i].ledger);
+            desk->koCancel(QStringLiteral("test"));
+            return QString();
+        }
+    }
+    return what + QStringLiteral(" leaves the register at %1, none of the step's states: %2")
+                      .arg(now, states.join(QStringLiteral(" / ")));
 }
 
 // The refund receipts to a card by the reference number in the journal's

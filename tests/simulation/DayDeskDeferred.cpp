@@ -33,7 +33,13 @@ struct DeferTill {
     z7test::UtmPeer peer;
     EgaisGlob glob;
     EgaisTellor eg;
+    QTimer answer;  // the marks scanned as the desk asks for them, while the step's receipt is finished after a cut
+    bool finishing = false;  // the till as the step has it, to finish its receipt after a cut
+    QDateTime (*keptClock)() = nullptr;
+    QString keptSerial, keptSfp;
+    BinTabDsr *keptDsr = nullptr;
     int marks = 0;  // the bottles sold so far: each a new mark
+    int stepMarks = 0;  // the marks sold before the step's first bottle
     QString sfp;    // the terminal's settings with EGAIS sales on
     BinTabDsr *dsrSfp = nullptr;
 };
@@ -41,6 +47,12 @@ struct DeferTill {
 namespace {
 
 constexpr int kBottle = 2;  // the loaf, strong alcohol while a deferred step runs
+
+// The excise mark of the n-th bottle of the day.
+QByteArray markOf(int n)
+{
+    return QByteArray("22N") + QByteArray::number(n).rightJustified(65, '0');
+}
 
 } // namespace
 
@@ -119,6 +131,8 @@ QString DayDesk::deferredSale(const Step &s)
 QString DayDesk::deferredRun(const Step &s)
 {
     DeferTill &d = *defer;
+    d.stepMarks = d.marks;
+    deferredBefore = desk->cntSupChek();
     stornosOpen = LedgerCount();
     std::vector<Line> plain;
     for (const Line &l : s.lines)
@@ -132,7 +146,7 @@ QString DayDesk::deferredRun(const Step &s)
     for (int n = 1 + s.a % 3; n > 0; --n) {
         if (linesTotal(lines) + g.price > Ledger::receiptMax)
             break;
-        const QByteArray mark = QByteArray("22N") + QByteArray::number(++d.marks).rightJustified(65, '0');
+        const QByteArray mark = markOf(++d.marks);
         // The cashier scans the mark when the desk asks for it.
         Tellor *t = desk.get();
         QTimer answer;
@@ -144,8 +158,10 @@ QString DayDesk::deferredRun(const Step &s)
             t->txtInpDone = true;
         });
         answer.start(1);
-        keys.last() += QStringLiteral(" S%1 [mark %2]").arg(QString::fromLatin1(g.barcode)).arg(d.marks);
-        scan(QByteArray(g.barcode));
+        // A key of the step like any other: a cut that takes its line finds
+        // the bottle scanned again as the receipt is finished.
+        typeKeys(QStringLiteral("S") + QString::fromLatin1(g.barcode));
+        keys.last() += QStringLiteral(" [mark %1]").arg(d.marks);
         answer.stop();
         if (!err().isEmpty())
             return QStringLiteral("the bottle is refused: ") + err();
@@ -238,6 +254,65 @@ QString DayDesk::deferredRun(const Step &s)
         bookCashSale(lines, what);
     }
     return QString();
+}
+
+// The till as the deferred step has it once the hours of alcohol have come
+// (`on`), to finish the step's receipt the cut left open, or as the other
+// steps have it. A bottle whose line went with the power is scanned again
+// with its own mark (its place among the step's bottles), each bottle its
+// own line; the receipt is paid as the step pays it back, the cheque going
+// to the transport module.
+void DayDesk::deferredTill(bool on)
+{
+    if (!defer || on == defer->finishing)
+        return;
+    DeferTill &d = *defer;
+    d.finishing = on;
+    if (!on) {
+        d.answer.stop();
+        d.answer.disconnect();
+        d.eg.kraOt = QTime(22, 0);
+        d.eg.kraDo = QTime(10, 0);
+        d.off();
+        desk->egaisKasOk = false;
+        Tellor::tovClock = d.keptClock;
+        fr.serialNumber = d.keptSerial;
+        nt.fnSfp = d.keptSfp;
+        nt.dsrSfp = d.keptDsr;
+        return;
+    }
+    d.on();
+    d.eg.parmSUP = false;
+    d.eg.kraOt = QTime(10, 0);
+    d.eg.kraDo = QTime(22, 0);
+    desk->egaisKasOk = true;
+    // The desk tells the hours of a bottle scanned by its clock: the
+    // register's.
+    d.keptClock = Tellor::tovClock;
+    Tellor::tovClock = registerNow;
+    d.keptSerial = fr.serialNumber;
+    fr.serialNumber = QStringLiteral("123");
+    d.keptSfp = nt.fnSfp;
+    d.keptDsr = nt.dsrSfp;
+    nt.fnSfp = d.sfp;
+    nt.dsrSfp = d.dsrSfp;
+    const Money bottle = shopGoods()[kBottle].price;
+    QObject::connect(&d.answer, &QTimer::timeout, [this, &d, bottle] {
+        Tellor *t = desk.get();
+        if (!t || t->txtInpDone)
+            return;
+        int bottles = 0;
+        for (int i = 0; i < t->pjcc->getRecCount(); ++i) {
+            QByteArray x = t->pjcc->getRec(i);
+            bottles += kind(x) == QLatin1String("TOV") && TabDsr::int64FromRec(&x, j().jtCena) == bottle;
+        }
+        const int n = d.stepMarks + bottles + 1;
+        d.marks = qMax(d.marks, n);
+        t->egaisMarka = markOf(n);
+        t->txtInpRez = 0;
+        t->txtInpDone = true;
+    });
+    d.answer.start(1);
 }
 
 // The lines paid in cash by the key of a deferred cash receipt, the amount
