@@ -260,7 +260,7 @@ QString DayDesk::purchaseShort(const std::vector<Line> &keep, const std::vector<
 // The purchase offered to the card at the terminal: the terminal takes
 // sales and their returns alone, so the desk refuses it before asking the
 // terminal, told; the receipt stays open, nothing counted, and is paid out
-// in cash.
+// in cash. One of 0.00 charges nothing and closes.
 QString DayDesk::purchaseByCard(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money total)
 {
     const FrSimRegs before = fr.r;
@@ -268,8 +268,21 @@ QString DayDesk::purchaseByCard(const std::vector<Line> &keep, const std::vector
     {
         const TerminalOn on(desk, term.get(), &termOn);
         keyPin(QStringLiteral("1234"));
+        QFile::remove(fr.tapePath());
         typeKeys(QStringLiteral("OPL2"));
         const QString what = QStringLiteral("a purchase by card");
+        if (total == 0) {
+            // A purchase of 0.00 has nothing to charge: the desk asks the
+            // terminal nothing and closes it.
+            if (!err().isEmpty())
+                faults << what + QStringLiteral(" of 0.00 is refused: ") + err();
+            else if (desk->pjcc->getRecCount() != 0)
+                faults << what + QStringLiteral(" of 0.00 is not closed");
+            same(&faults, what + QStringLiteral(" of 0.00: the terminal's pinpad runs"), pad->runs, runsBefore);
+            if (faults.isEmpty())
+                bookPurchase(what + QStringLiteral(" of 0.00"), lines, 0, ByKind{0, 0, 0, 0}, 0);
+            return QString();
+        }
         if (!err().contains(QStringLiteral("Недопустимый тип чека")))
             faults << what + QStringLiteral(" is not refused as the terminal's: ") + err();
         if (desk->pjcc->getRecCount() == 0) {
