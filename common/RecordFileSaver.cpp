@@ -168,7 +168,14 @@ bool RecordFileSaver::save(const QString &path, const QByteArray &bytes, const s
             return true;
         if (bytes.size() == onDisk.size() + recLen && bytes.startsWith(onDisk)) {
             if (!append(bytes.right(recLen), meanwhile)) {
+                // The record's cut back is not synced and may have failed
+                // as well: the record could come back after a power cut,
+                // in a file the caller was told keeps what it held. The
+                // file is written whole again as it was before the save,
+                // and the next save writes it whole too.
+                const QByteArray was = onDisk;
                 forget();
+                static_cast<void>(saveFileWhole(path, was)); // the save has failed either way: the caller is told so
                 return false;
             }
             keep(path, bytes);

@@ -30,7 +30,9 @@ public:
 
     void setRecLen(int recLen);
     // True when the file holds the bytes (already or now); false, the file
-    // as it was before, when they did not all reach the disk. When the save
+    // as it was before, when they did not all reach the disk (an append
+    // that failed is followed by the file written whole as it was, so that
+    // no part of the record stays in it). When the save
     // appends a record, meanwhile (if given) is done while the record
     // written goes out to the disk, before the sync that waits for it; a
     // save that writes no record at the end (a whole file, or a write that

@@ -7,6 +7,7 @@
 #include "../ui/UiTestUtil.h"
 
 #include "common/MoneyArith.h"
+#include "support/CutDisk.h"
 #include "support/FailingFs.h"
 #include "ui/MLabel.h"
 
@@ -240,6 +241,41 @@ TEST_F(TellorSalePathTest, AGoodsLineWhoseSyncFailsIsRefused)
     EXPECT_TRUE(err().isEmpty()) << err().toStdString();
     EXPECT_EQ(desk->pjcc->getCntRow(), rows + 1);
     EXPECT_EQ(desk->tabChek->currentRow(), rows);
+    EXPECT_EQ(z7test::readBytes(cur), desk->pjcc->getChek());
+}
+
+// A goods line whose sync the disk fails, and the cut back of its append
+// too, before it goes on: the line was written, so the file is written
+// again as the receipt was before it. The receipt the desk opens after a
+// restart holds no line the cashier was told is not registered.
+TEST_F(TellorSalePathTest, AGoodsLineRefusedAfterItsWriteLeavesNoneOfItInTheFile)
+{
+    const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
+    scan("4600000000017");
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    const QByteArray before = desk->pjcc->getChek();
+    ASSERT_EQ(z7test::readBytes(cur), before);
+    {
+        z7test::CutDisk disk(work.path() + QStringLiteral("/dat"));
+        ASSERT_TRUE(disk.ready());
+        // The disk fails the sync of the line's append.
+        disk.onChange = [&disk](int k) {
+            if (disk.changes().constLast() == QLatin1String("sync curchek.jrn"))
+                disk.cutAt(k, z7test::Tear::TornOn);
+        };
+        disk.count();
+        scan("4600000000024");
+        ASSERT_TRUE(disk.stopped());
+        EXPECT_TRUE(disk.changes().startsWith(QStringLiteral("write curchek.jrn 86"))) << disk.changes().join(", ").toStdString();
+    }
+    EXPECT_EQ(err(), QStringLiteral("Регистрация товара / Чек не сохранён на диске. Строка не зарегистрирована."));
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    EXPECT_EQ(z7test::readBytes(cur), before);
+    // The line typed again goes in at the desk and in the file alike.
+    desk->koCancel(QStringLiteral("test"));
+    scan("4600000000024");
+    EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->getCntRow(), 2);
     EXPECT_EQ(z7test::readBytes(cur), desk->pjcc->getChek());
 }
 
