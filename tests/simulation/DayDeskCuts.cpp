@@ -914,7 +914,11 @@ QString DayDesk::finishOpen(size_t state)
     // again (the desk takes one only with the terminal there).
     const bool refund = term && back.startsWith(QLatin1String("CHEKNACH 23;"));
     std::unique_ptr<TerminalOn> terminalAt;
-    if (refund || (term && std::any_of(again.cbegin(), again.cend(), rrnKey)))
+    // A card part the terminal took, back with the receipt, is struck out
+    // at that terminal, as in the uncut step (one of the Sberbank's slips
+    // keeps it paid and says so): the terminal is the desk's pinpad again.
+    const bool struckOut = again.first() == QLatin1String("STORNOOPL2") && back.contains(QLatin1String("OPL2 "));
+    if (refund || (term && (struckOut || std::any_of(again.cbegin(), again.cend(), rrnKey))))
         terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
     QString refundRrn;
     if (refund) {

@@ -490,12 +490,18 @@ QString DayDesk::afterCutZ(bool mainClosed, bool dopClosed)
     const QString e = closeJournalOfClosedShift();
     if (!e.isEmpty())
         return e;
+    // The day's cut stopping the disk in the journal's close is the power
+    // going there: the start after it is the cut's, and so is the sign-in.
+    if (cutStopped())
+        return QStringLiteral("the power went at the cut");
     L.grand += L.takings();
     if (dopClosed)
         L.closeDopShift();
     L.closeMainShift();
     signIn();
-    journalSignIn();
+    if (!signInJournalled())
+        return cutStopped() ? QStringLiteral("the power went at the cut")
+                            : QStringLiteral("the sign-in after the cut Z is not journalled: ") + js.getLastMsg();
     checkFiscalMemory(QStringLiteral("the Z closed by the cut"));
     return QString();
 }
