@@ -1199,9 +1199,11 @@ QString DayDesk::restInCashAfterCut()
     desk->pjcc->tovReport();
     if (!lines.empty())
         lines.back().discount += linesTotal(lines) - Money(desk->pjcc->itog);
+    // Paid in cash alone, the receipt takes the cash rounding as any other.
     const Money total = linesTotal(lines);
+    const Money okr = taken[1] == 0 && taken[2] == 0 && taken[3] == 0 ? cashRounding(total) : 0;
     ByKind paid = taken;
-    paid[0] = total - taken[1] - taken[2] - taken[3];
+    paid[0] = total - okr - taken[1] - taken[2] - taken[3];
     QFile::remove(fr.tapePath());
     typeKeys(QStringLiteral("ITOG"));
     if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
@@ -1210,7 +1212,7 @@ QString DayDesk::restInCashAfterCut()
         return QStringLiteral("the rest of the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt back after the cut is not registered");
-    bookSale(QStringLiteral("the receipt back after the cut"), lines, total, paid, 0);
+    bookSale(QStringLiteral("the receipt back after the cut"), lines, total - okr, paid, okr);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
