@@ -411,12 +411,23 @@ TEST(DayCuts, Random)
 // replays only the days whose names hold it; with Z7_SIM_OUT a failing day
 // with a cut line is written there again with what the checks found and the
 // step's changes (a new kept day made from its steps and its cut line alone).
-TEST(DaySimulator, KeptDaysReplayClean)
+// Sharded over CTest cases (the n-th of the days taken by the n-th case) so
+// that they spread over the cores within a case's time limit.
+constexpr int keptShares = 4;
+
+class KeptDays : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(KeptDays, ReplayClean)
 {
     const QDir dir(z7test::fixturePath(QStringLiteral("simulation"), QString()));
     const QString only = qEnvironmentVariable("Z7_SIM_KEPT");
-    const QStringList files = dir.entryList({QStringLiteral("*%1*.day").arg(only)}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(files.isEmpty()) << dir.path().toStdString();
+    const QStringList all = dir.entryList({QStringLiteral("*%1*.day").arg(only)}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(all.isEmpty()) << dir.path().toStdString();
+    QStringList files;
+    for (int i = GetParam(); i < all.size(); i += keptShares)
+        files << all[i];
     for (const QString &f : files) {
         SCOPED_TRACE(f.toStdString());
         const QString text = z7test::readText(dir.filePath(f));
@@ -448,6 +459,8 @@ TEST(DaySimulator, KeptDaysReplayClean)
     }
 }
 
+
+INSTANTIATE_TEST_SUITE_P(DaySimulator, KeptDays, ::testing::Range(0, keptShares));
 // The steps read back as they are written.
 TEST(DaySimulator, StepsReadBackAsWritten)
 {
