@@ -1428,6 +1428,7 @@ public:
     [[nodiscard]] int koBezNal_1(int kind);
     [[nodiscard]] int koCoreBezNal(int kind);
     [[nodiscard]] int beznalDvaPp(int kind);
+    [[nodiscard]] int beznalDopPart(int kind, const QString &title);  // the additional part of beznalDvaPp, in pjcc
     [[nodiscard]] int zaprBezNal(int kind, int summa);
     [[nodiscard]] int oplBonKrt(int kind, int summa);
     [[nodiscard]] int beznalChecks(int kind, int summa, int zapr);

@@ -302,6 +302,20 @@ int Tellor::koCoreBezNal(int kind)
 int Tellor::beznalDvaPp(int kind)
 {
     const QString title = QStringLiteral("Оплата по б/н.");
+    // A receipt back after a start in registration: a main part the
+    // register took is journalled (its additional part left), never sent
+    // again; one the journal refuses again waits with the whole receipt.
+    if (pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0 && test2fr() != 0) {
+        if (pjcc->getRecCount() > 0) {
+            chekReplace(pjcc, psjcc->getChek(), true);
+            outPoditog();
+            return 1;
+        }
+        chekReplace(pjcc, pdjcc->getChek(), true);
+        pjcc->outCurChek(-1);
+        pjcc->tovReport();
+        return beznalDopPart(kind, title);
+    }
     chekNaDva(false);
     // The whole receipt stays on the disk while its main part is paid; when
     // it cannot, the receipt goes back to before the payment.
@@ -366,6 +380,11 @@ int Tellor::beznalDvaPp(int kind)
     chekReplace(pjcc, pdjcc->getChek(), true);
     pjcc->outCurChek(-1);
     pjcc->tovReport();
+    return beznalDopPart(kind, title);
+}
+
+int Tellor::beznalDopPart(int kind, const QString &title)
+{
     // What is left to pay is on the disk before its card is charged.
     if (!saveChek(title))
         return 1;

@@ -404,7 +404,11 @@ void Tellor::afterItog1(const QString &suffix, bool main)
         else
             setChekRegNach(pjcc, main);
         outError(1, QStringLiteral("Закрытие чека") + suffix, QStringLiteral("Чек не записан в журнал"));
-        saveChekOrTell(QStringLiteral("Закрытие чека") + suffix);
+        // The main part of a split receipt leaves the whole receipt on the
+        // disk, marked in registration on this register, with the copy: the
+        // part alone written over it would lose the additional part.
+        if (!splitMain)
+            saveChekOrTell(QStringLiteral("Закрытие чека") + suffix);
         return;
     }
     if (splitMain && pdjcc) {

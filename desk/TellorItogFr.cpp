@@ -243,7 +243,17 @@ int Tellor::test1fr(bool main)
 int Tellor::test2fr()
 {
     chekNaDva(true);
-    chekReplace(pjcc, pojcc->getChek(), true);
+    // After a start the register is asked for the main part as it was sent
+    // (its copy, with the payment it took) by the whole receipt's mark of
+    // registration on it.
+    const QByteArray sent = !regStartOsn.valid && jrnsmen
+                                ? jrnsmen->chekFileToBa(lastChekFn(0) + QStringLiteral(".log"))
+                                : QByteArray();
+    chekReplace(pjcc, sent.isEmpty() ? pojcc->getChek() : sent, true);
+    const int at = psjcc->findRecKop(jrn->kopCHEKREGNACH);
+    QByteArray mark = at >= 0 ? psjcc->getRec(at) : QByteArray();
+    if (at >= 0 && TabDsr::intFromRec(&mark, jrn->kiFr) == 0)
+        chekPut(pjcc, mark);
     splitMain = true;
     const int rc = test1fr(true);
     splitMain = false;
@@ -319,6 +329,23 @@ void Tellor::testChekPriOtkr(int fr)
                          .arg(fr).arg(pjcc->getRecCount()).arg(nom).arg(type).arg(total));
     bool settled = false;   // the journal has it or it was finished now
     bool held = false;      // the register holds it open, unregistered, or cannot tell
+    // The open receipt's file holding the whole of a receipt over two
+    // registers whose main part this copy is: its parts made from it, the
+    // additional one in pdjcc (pjcc is left as it was).
+    const auto splitWhole = [&]() {
+        if (!main || curImage.isEmpty() || !pojcc || !pdjcc || !nastrterm || !dopfiscReg || nastrterm->viborFr() != 2)
+            return false;
+        const QByteArray kept = pjcc->getChek();
+        chekReplace(pjcc, curImage, true);
+        QList<int> dopOtd = nastrterm->otdelDopFr ? *nastrterm->otdelDopFr : QList<int>();
+        int nOut = 0, nIn = 0;
+        pjcc->testOtd(&dopOtd, &nOut, &nIn);
+        const bool both = nIn > 0 && nOut > 0;
+        if (both)
+            chekNaDva(true);
+        chekReplace(pjcc, kept, true);
+        return both;
+    };
     if (pjcc->getRecCount() > 0) {
         const int vibor = dopfiscReg && nastrterm ? nastrterm->viborFr() : 0;
         const bool inUse = main ? vibor != 1 : (dopfiscReg && vibor != 0);
@@ -346,7 +373,12 @@ void Tellor::testChekPriOtkr(int fr)
                 if (!curMark.isEmpty())
                     chekPut(pjcc, curMark);
                 regTookNom = nom;
+                // The file keeps the whole of a split receipt until its
+                // additional part takes its place (or, the journal refusing
+                // the main part, until the next opening or total finds it).
+                splitMain = splitWhole();
                 afterItog1(main ? frSufOsn : frSufDop, main);
+                splitMain = false;
                 regTookNom = -1;
                 endChek(main ? QStringLiteral("testChekPriOtkr osn") : QStringLiteral("testChekPriOtkr dop"));
                 // A journal that refused it left it on the disk in
@@ -391,16 +423,9 @@ void Tellor::testChekPriOtkr(int fr)
         if (!settled) {
             pjcc->remRec(reg);
         } else {
-            const int vibor = dopfiscReg && nastrterm ? nastrterm->viborFr() : 0;
-            QList<int> dopOtd = nastrterm && nastrterm->otdelDopFr ? *nastrterm->otdelDopFr : QList<int>();
-            int nOut = 0, nIn = 0;
-            pjcc->testOtd(&dopOtd, &nOut, &nIn);
-            if (main && vibor == 2 && nIn > 0 && nOut > 0 && pojcc && pdjcc) {
-                chekNaDva(true);
+            pjcc->clear();
+            if (splitWhole())
                 chekReplace(pjcc, pdjcc->getChek(), true);
-            } else {
-                pjcc->clear();
-            }
         }
     }
     if (pjcc->toFile())

@@ -120,6 +120,8 @@ protected:
         desk->pjcc->clear();
         desk->vvdRegBack();
         desk->otmRegBack();
+        if (restartHook)
+            restartHook();
         desk->testChekPriOtkr(0);
         desk->testChekPriOtkr(1);
         desk->pjcc->clear();
@@ -192,6 +194,7 @@ protected:
     }
 
     RefusingFr dfr;
+    std::function<void()> restartHook;  // called as the restart settles the receipts left in registration
     QList<int> dopOtd;
     bool savedDopOk = false;
 };
@@ -475,6 +478,61 @@ TEST_F(TellorSplitSimTest, APayoutOverTwoRegistersLeavesEachJournalDrawerItsRegi
     desk->koCancel(QString());
     ASSERT_EQ(fr.r.sumkasnal - osnBefore, 5000);
     ASSERT_NO_FATAL_FAILURE(drawers("after a sale"));
+}
+
+// A receipt over two registers paid whole by kind 3, the power cut as the
+// journal takes the main part the register took, and the journal refusing
+// it again at the opening (a full disk): the open receipt's file keeps the
+// whole receipt, the additional part's line in it, and the total after
+// journals the main part once, from what the register took, and registers
+// the additional part.
+TEST_F(TellorSplitSimTest, ASplitMainPartTheJournalRefusesAtTheOpeningKeepsTheWholeReceipt)
+{
+    const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+    const int recsBefore = parts().size();
+    ASSERT_NO_FATAL_FAILURE(split(6000, 8750));
+    ASSERT_TRUE(desk->pjcc->toFile());
+    {
+        z7test::CutDisk disk(work.path());
+        ASSERT_TRUE(disk.ready());
+        bool cut = false;
+        disk.onChange = [&](int n) {
+            if (!cut && fr.r.kolprd != osnBefore.kolprd && disk.changes().last().startsWith(QStringLiteral("write dat/pkm.jrn "))) {
+                cut = true;
+                disk.cutAt(n, z7test::Tear::Before);
+            }
+        };
+        disk.count();
+        type(QStringLiteral("OPL3"));
+        disk.onChange = nullptr;
+        ASSERT_TRUE(cut) << "the main part registered and sent to the journal";
+        disk.powerOff();
+        // The opening journals the main part on a full disk.
+        restartHook = [&] { disk.fullAtNextWrite(); };
+        ASSERT_NO_FATAL_FAILURE(restart());
+        restartHook = nullptr;
+    }
+    ASSERT_EQ(fr.r.kolprd - osnBefore.kolprd, 1);
+    ASSERT_EQ(parts().size(), recsBefore) << "the journal refused the main part";
+    bool dopLine = false;
+    for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+        QByteArray x = desk->pjcc->getRec(i);
+        dopLine = dopLine || (kind(x) == QLatin1String("TOV") && TabDsr::int64FromRec(&x, j().tovSumma) == 8750);
+    }
+    ASSERT_TRUE(dopLine) << "the additional part kept on the disk";
+    desk->lastErrCode = 0;
+    desk->lastErrText.clear();
+    type(QStringLiteral("OPL3"));
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    const QList<Part> got = parts().mid(recsBefore);
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ((QList<qint64>{got[0].fr, got[0].itog, got[1].fr, got[1].itog}), (QList<qint64>{0, 6000, 1, 8750}));
+    EXPECT_EQ(fr.r.kolprd - osnBefore.kolprd, 1);
+    EXPECT_EQ(dfr.r.kolprd - dopBefore.kolprd, 1);
+    EXPECT_EQ(fr.r.sumprdopl3 - osnBefore.sumprdopl3, 6000);
+    EXPECT_EQ(dfr.r.sumprdopl3 - dopBefore.sumprdopl3, 8750);
+    desk->koCancel(QString());
 }
 
 // A receipt over two registers paid whole by kind 3, no terminal in it: as
