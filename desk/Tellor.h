@@ -1311,6 +1311,10 @@ public:
     [[nodiscard]] bool takeBegin(const QStringList &files);
     void takeEnd();
     [[nodiscard]] bool putBegin(const QString &file);
+    // Removes a store file for good, its folder synced, before the move's
+    // note goes: a power cut after brings back no copy of a receipt the desk
+    // has or has let go. False when the file does not go.
+    [[nodiscard]] static bool dropStoreFile(const QString &fn);
     void storeMoveRecover();
     QString storeMoveFn() const;
 

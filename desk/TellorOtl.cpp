@@ -153,7 +153,7 @@ int Tellor::koNomOtlogChek()
         chekAppend(pjcc, image, true);
         pjcc->outCurChek(-1);
         QString text = QStringLiteral("Чек не сохранён на диске. Чек не отложен.");
-        if (QFile::remove(fn)) {
+        if (dropStoreFile(fn)) {
             takeEnd();
         } else {
             // The note stays: the next start takes the receipt off the desk.
@@ -235,7 +235,7 @@ int Tellor::koNomProdChek()
         pjcc->replRec(0, creChekNach(nullptr));
         if (!pjcc->toFile())
             err = QStringLiteral("Ошибка записи");
-        else if (!QFile::remove(fn))
+        else if (!dropStoreFile(fn))
             err = QStringLiteral("Ошибка удаления чека");
         if (!err.isEmpty()) {
             pjcc->clear();
@@ -509,7 +509,7 @@ TypeErrRpt Tellor::otmAllOtlChek(int kas, int prava, const QString &fio)
             continue;
         }
         if (otmChekNoReg(3) && pjcc->getRecCount() == 0) {
-            if (!QFile::remove(fn)) {
+            if (!dropStoreFile(fn)) {
                 SysLoad::logErrT(QStringLiteral("Tellor::otmAllOtlChek: отменённый чек %1 не удалён").arg(fn));
                 stale << name;
             }

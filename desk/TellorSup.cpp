@@ -239,7 +239,8 @@ int Tellor::saveSupChek()
     chekAppend(pjcctmp, image, false);
     if (!pjcctmp->unload()) {
         pjcctmp->clear();
-        QFile::remove(fn);
+        // The receipt goes back to the desk: the store's copy goes for good.
+        static_cast<void>(dropStoreFile(fn));  // a file that will not go is listed in the store, as before
         takeEnd();
         return failed(QStringLiteral("копия не записана в журнал"));
     }
@@ -301,9 +302,5 @@ int Tellor::remSupChek(const QString &name)
     if (txt.endsWith(QStringLiteral(".bin")))
         txt.replace(txt.size() - 4, 4, QStringLiteral(".txt"));
     QFile::remove(txt);
-    const int rc = QFile::remove(fn) || !QFile::exists(fn) ? 0 : 1;
-    // Gone for good before the move's note goes: a power cut must not bring
-    // back a receipt the desk already has.
-    syncFolderOf(fn);
-    return rc;
+    return dropStoreFile(fn) || !QFile::exists(fn) ? 0 : 1;
 }

@@ -71,6 +71,13 @@ bool Tellor::putBegin(const QString &file)
     return saveFileWhole(storeMoveFn(), (QStringLiteral("put\n") + file + QLatin1Char('\n')).toUtf8());
 }
 
+bool Tellor::dropStoreFile(const QString &fn)
+{
+    const bool removed = QFile::remove(fn);
+    syncFolderOf(fn);
+    return removed;
+}
+
 void Tellor::takeEnd()
 {
     QFile::remove(storeMoveFn());
@@ -98,8 +105,7 @@ void Tellor::storeMoveRecover()
                 SysLoad::logText(QStringLiteral("Tellor::storeMoveRecover: чек у кассы, удалён %1").arg(fn));
                 if (fn.endsWith(QStringLiteral(".sup.bin")))
                     QFile::remove(fn.left(fn.size() - 4) + QStringLiteral(".txt"));
-                QFile::remove(fn);
-                syncFolderOf(fn);
+                static_cast<void>(dropStoreFile(fn));  // a file that will not go stays in the store, the desk keeps its copy
             }
         }
     } else if (dir == QLatin1String("put")) {

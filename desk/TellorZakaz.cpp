@@ -147,7 +147,7 @@ int Tellor::koChekCheks()
         return 1;
     }
     for (const QString &fn : paths)
-        QFile::remove(fn);
+        static_cast<void>(dropStoreFile(fn));  // a file that will not go stays listed in the store
     takeEnd();
     pjcc->outCurChek(-1);
     setCurChekRow(pjcc->getCurRow());

@@ -4,6 +4,7 @@
 // document and delivery numbers, and power cuts while taking one back.
 
 #include "SupDeskTest.h"
+#include "SyscallCounter.h"
 
 #include "common/OperatorMessage.h"
 #include "support/CutDisk.h"
@@ -14,6 +15,8 @@
 
 #include <QLabel>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -614,6 +617,58 @@ TEST_F(TellorOtlTest, APostponementCutAtAnyChangeLeavesTheReceiptInOnePlaceAndTo
             }
         }
     setOperatorMessageHook(old);
+}
+
+// Every store file the desk lets go, a receipt taken back, the receipts of
+// an order merged, one cancelled with the rest, or a postponement undone,
+// goes for good, its folder synced before the move's note goes: a power cut
+// after brings back no copy of a receipt the desk holds or has let go.
+TEST_F(TellorOtlTest, AStoreFileTheDeskLetsGoIsGoneForGood)
+{
+    settings(false, false);
+    const auto ogcSyncs = [](const std::function<void()> &act) {
+        const z7test::SyscallCounts start = z7test::syscallCounts();
+        act();
+        return z7test::syscallCounts().since(start).syncsOf("ogc");
+    };
+    const auto clearDesk = [this] {
+        desk->pjcc->clear();
+        ASSERT_TRUE(desk->pjcc->toFile());
+    };
+    // Taken back.
+    postpone(7, 12);
+    desk->vvNomer = 12;
+    EXPECT_EQ(ogcSyncs([this] { EXPECT_EQ(desk->koNomProdChek(), 0) << shown().toStdString(); }), 1);
+    EXPECT_TRUE(ogcFiles().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(clearDesk());
+    // Cancelled with the rest.
+    postpone(7, 13);
+    EXPECT_EQ(ogcSyncs([this] { EXPECT_EQ(desk->otmAllOtlChek(1, 2, QStringLiteral("Админ")).code, 0); }), 1);
+    EXPECT_TRUE(ogcFiles().isEmpty());
+    // A postponement the open receipt's file refuses: the file went in, and
+    // goes as the receipt stays at the desk.
+    alkSale(false);
+    desk->vvNomer = 14;
+    desk->otlNomDokVChek = false;  // no document number saved into the open receipt first
+    const int undone = ogcSyncs([this] {
+        z7test::FailingPath refused(dat(QStringLiteral("curchek.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(refused.ready());
+        EXPECT_EQ(desk->koNomOtlogChek(), 1);
+    });
+    EXPECT_EQ(undone, 2);
+    EXPECT_TRUE(ogcFiles().isEmpty());
+    EXPECT_FALSE(QFile::exists(desk->storeMoveFn()));
+    EXPECT_GT(desk->pjcc->getRecCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(clearDesk());
+    // The receipts of an order merged into one.
+    settings(false, true);
+    desk->otlZakrZakaz = false;
+    postpone(7, 1, 2);
+    postpone(7, 2, 2);
+    desk->vvNomer = 2;
+    ASSERT_EQ(desk->koZakazNom(), 0);
+    EXPECT_EQ(ogcSyncs([this] { EXPECT_EQ(desk->koChekCheks(), 0) << shown().toStdString(); }), 2);
+    EXPECT_TRUE(ogcFiles().isEmpty());
 }
 
 } // namespace

@@ -555,4 +555,28 @@ TEST_F(TellorSupTest, AReceiptTakenBackLeavesTheStoreForGood)
     EXPECT_EQ(d.syncsOf("sup"), 1) << d.text();
 }
 
+// A deferral the journal refuses takes the receipt back to the desk: the
+// file already in the store goes for good, its folder synced before the
+// move's note goes, so that a power cut after brings back no copy of the
+// receipt the desk holds.
+TEST_F(TellorSupTest, ADeferralTheJournalRefusesLeavesNoCopyInTheStore)
+{
+    alkSale();
+    const QByteArray before = desk->pjcc->getChek();
+    z7test::SyscallCounts d;
+    {
+        z7test::FailingPath refused(dat(QStringLiteral("pkm.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(refused.ready());
+        const z7test::SyscallCounts start = z7test::syscallCounts();
+        EXPECT_EQ(desk->saveSupChek(), 1);
+        d = z7test::syscallCounts().since(start);
+    }
+    EXPECT_EQ(desk->lastErrText, QStringLiteral("Ошибка сохранения"));
+    EXPECT_EQ(desk->pjcc->getChek(), before);
+    EXPECT_TRUE(supFiles().isEmpty());
+    EXPECT_FALSE(QFile::exists(desk->storeMoveFn()));
+    // Once as the file went in, once as it went.
+    EXPECT_EQ(d.syncsOf("sup"), 2) << d.text();
+}
+
 } // namespace
