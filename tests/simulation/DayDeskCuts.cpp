@@ -1118,7 +1118,8 @@ void DayDesk::keyStopped()
 
 // The sale open after a cut, its rest paid in cash: booked with its lines as
 // the receipt holds them (checked as it was before) and the payments it
-// had taken. What failed, or empty.
+// had taken, a receipt split over two registers as its two parts. What
+// failed, or empty.
 QString DayDesk::restInCashAfterCut()
 {
     std::vector<LedgerLine> lines;
@@ -1157,7 +1158,19 @@ QString DayDesk::restInCashAfterCut()
     const Money total = linesTotal(lines);
     ByKind paid = taken;
     paid[0] = total - taken[1] - taken[2] - taken[3];
+    // Goods of section 2 on a day of two registers: a split receipt, each
+    // part registered on its register. A part by another kind is refused
+    // over two registers, so such a receipt holds no other payment.
+    const bool split = dfr && std::any_of(lines.cbegin(), lines.cend(), [](const LedgerLine &l) {
+                           return shopGoods()[size_t(l.goods)].dept == 2;
+                       });
+    if (split && paid[0] != total)
+        return QStringLiteral("the split receipt back after the cut holds %1 paid by another kind")
+            .arg(Ledger::money(total - paid[0]));
+    const FrSimRegs before = fr.r, dopBefore = dfr ? dfr->r : FrSimRegs();
     QFile::remove(fr.tapePath());
+    if (dfr)
+        QFile::remove(dfr->tapePath());
     typeKeys(QStringLiteral("ITOG"));
     if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
         typeKeys(QStringLiteral("ITOG"));
@@ -1165,7 +1178,10 @@ QString DayDesk::restInCashAfterCut()
         return QStringLiteral("the rest of the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt back after the cut is not registered");
-    bookSale(QStringLiteral("the receipt back after the cut"), lines, total, paid, 0);
+    if (split)
+        bookSplit(QStringLiteral("the receipt back after the cut"), splitInCash(lines), before, dopBefore);
+    else
+        bookSale(QStringLiteral("the receipt back after the cut"), lines, total, paid, 0);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
