@@ -370,6 +370,8 @@ private:
     [[nodiscard]] QString splitRefused(const Step &s);
     [[nodiscard]] QString splitReturn(const Step &s);
     [[nodiscard]] QString splitLines(const Step &s, std::vector<LedgerLine> *lines, LedgerSplit *split);
+    static LedgerSplit splitOf(const std::vector<LedgerLine> &lines);
+    LedgerSplit splitInCash(const std::vector<LedgerLine> &lines) const;
     void bookSplit(const QString &what, LedgerSplit split, const FrSimRegs &before, const FrSimRegs &dopBefore);
     void checkSecond();
     std::unique_ptr<SecondFr> dfr;  // made at the first split step, the second register for the rest of the day

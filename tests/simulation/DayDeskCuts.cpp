@@ -1163,7 +1163,8 @@ void DayDesk::keyStopped()
 
 // The sale open after a cut, its rest paid in cash: booked with its lines as
 // the receipt holds them (checked as it was before) and the payments it
-// had taken. What failed, or empty.
+// had taken, a receipt split over two registers as its two parts. What
+// failed, or empty.
 QString DayDesk::restInCashAfterCut()
 {
     std::vector<LedgerLine> lines;
@@ -1204,7 +1205,20 @@ QString DayDesk::restInCashAfterCut()
     const Money okr = taken[1] == 0 && taken[2] == 0 && taken[3] == 0 ? cashRounding(total) : 0;
     ByKind paid = taken;
     paid[0] = total - okr - taken[1] - taken[2] - taken[3];
+    // Goods of section 2 on a day of two registers: a split receipt, each
+    // part registered on its register (its own rounding). A part by another
+    // kind is refused over two registers, so such a receipt holds no other
+    // payment.
+    const bool split = dfr && std::any_of(lines.cbegin(), lines.cend(), [](const LedgerLine &l) {
+                           return shopGoods()[size_t(l.goods)].dept == 2;
+                       });
+    if (split && paid[0] + okr != total)
+        return QStringLiteral("the split receipt back after the cut holds %1 paid by another kind")
+            .arg(Ledger::money(total - okr - paid[0]));
+    const FrSimRegs before = fr.r, dopBefore = dfr ? dfr->r : FrSimRegs();
     QFile::remove(fr.tapePath());
+    if (dfr)
+        QFile::remove(dfr->tapePath());
     typeKeys(QStringLiteral("ITOG"));
     if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
         typeKeys(QStringLiteral("ITOG"));
@@ -1212,7 +1226,10 @@ QString DayDesk::restInCashAfterCut()
         return QStringLiteral("the rest of the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt back after the cut is not registered");
-    bookSale(QStringLiteral("the receipt back after the cut"), lines, total - okr, paid, okr);
+    if (split)
+        bookSplit(QStringLiteral("the receipt back after the cut"), splitInCash(lines), before, dopBefore);
+    else
+        bookSale(QStringLiteral("the receipt back after the cut"), lines, total - okr, paid, okr);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }

@@ -177,13 +177,22 @@ QString DayDesk::splitLines(const Step &s, std::vector<LedgerLine> *lines, Ledge
     const QString e = enterLines(s.lines, lines);
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
-    split->lines = *lines;
-    for (const LedgerLine &l : *lines) {
-        const bool dop = shopGoods()[size_t(l.goods)].dept == 2;
-        (dop ? split->dopTotal : split->total) += l.amount();
-        (dop ? split->onDop : split->onMain) = true;
-    }
+    *split = splitOf(*lines);
     return QString();
+}
+
+// What each part of a receipt of the lines `lines` comes to on the two
+// registers, and which registers have lines.
+LedgerSplit DayDesk::splitOf(const std::vector<LedgerLine> &lines)
+{
+    LedgerSplit split;
+    split.lines = lines;
+    for (const LedgerLine &l : lines) {
+        const bool dop = shopGoods()[size_t(l.goods)].dept == 2;
+        (dop ? split.dopTotal : split.total) += l.amount();
+        (dop ? split.onDop : split.onMain) = true;
+    }
+    return split;
 }
 
 namespace {
@@ -244,6 +253,15 @@ QString splitCash(int rounding, bool typed, LedgerSplit *split)
 }
 
 } // namespace
+
+// A receipt of the lines `lines` paid in cash by the cash key, each part
+// rounded at its register.
+LedgerSplit DayDesk::splitInCash(const std::vector<LedgerLine> &lines) const
+{
+    LedgerSplit split = splitOf(lines);
+    static_cast<void>(splitCash(rounding, false, &split));  // the keys: the cash key alone
+    return split;
+}
 
 // A split receipt just registered: each part on its register once, in the
 // journal under its register with its total and payments, on its tape; into
