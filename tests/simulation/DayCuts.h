@@ -83,6 +83,7 @@ struct StepCount {
     QString lastKey;  // the last payment key typed
     size_t lastKeyAt = 0;  // its receipt sample
     Money cancelTotal = 0;  // the receipt's total as the cancel key began
+    qint64 slips = 0;       // the bank terminal's slip number as the step ended (one an operation)
     Ledger start;          // the ledger as the step began
 };
 

@@ -10,6 +10,7 @@
 #include "DayDesk.h"
 
 #include "common/OperatorMessage.h"
+#include "devices/simulators/PpSimul.h"
 #include "journal/JCCRepr.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
@@ -498,6 +499,7 @@ QString DayDesk::countStep(const Step &s)
     c.registers.back().ledger = L;
     c.changes = disk->counted();
     c.texts = disk->changes();
+    c.slips = term ? term->rrnCounter : 0;
     c.done = true;
     return e;
 }
@@ -908,24 +910,32 @@ QString DayDesk::finishOpen(size_t state)
         prompted.push_back(false);
     }
     QFile::remove(fr.tapePath());
-    // A refund to a card back after the cut is paid through the terminal,
-    // which the till has again after its start; its reference number tells
-    // it in the journal. So is a return whose reference number is typed
-    // again (the desk takes one only with the terminal there).
+    // Money back to a card by a reference number (a refund receipt, a
+    // return carrying the number or having it typed again) is paid through
+    // the terminal, the desk's pinpad in the step, which the till has again
+    // after its start: the desk takes a number only with the terminal
+    // there, and a return by number paid by card with none would be closed
+    // as a plain card payment, nothing refunded. Its number tells it in the
+    // journal.
     const bool refund = term && back.startsWith(QLatin1String("CHEKNACH 23;"));
-    std::unique_ptr<TerminalOn> terminalAt;
-    // A card part the terminal took, back with the receipt, is struck out
-    // at that terminal, as in the uncut step (one of the Sberbank's slips
-    // keeps it paid and says so): the terminal is the desk's pinpad again.
-    const bool struckOut = again.first() == QLatin1String("STORNOOPL2") && back.contains(QLatin1String("OPL2 "));
-    if (refund || (term && (struckOut || std::any_of(again.cbegin(), again.cend(), rrnKey))))
-        terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
+    // (a sale's struck-out card payment is marked by a record of the same kind)
     QString refundRrn;
-    if (refund) {
+    if (refund || back.startsWith(QLatin1String("CHEKNACH 3;"))) {
         const int n = desk->pjcc->findRecKop(j().getKop(QStringLiteral("RRNOTM")));
         QByteArray x = n >= 0 ? desk->pjcc->getRec(n) : QByteArray();
         refundRrn = n >= 0 ? TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed() : QString();
     }
+    for (const QString &k : again)
+        if (refundRrn.isEmpty() && rrnKey(k))
+            refundRrn = k.mid(3);
+    const bool byNumber = refund || (term && !refundRrn.isEmpty());
+    // A card part the terminal took, back with the receipt, is struck out
+    // at that terminal, as in the uncut step (one of the Sberbank's slips
+    // keeps it paid and says so): the terminal is the desk's pinpad again.
+    const bool struckOut = again.first() == QLatin1String("STORNOOPL2") && back.contains(QLatin1String("OPL2 "));
+    std::unique_ptr<TerminalOn> terminalAt;
+    if (byNumber || (term && struckOut))
+        terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
     QString handBack;       // what the cashier is to hand back at that cancel
     // A key the step typed with the bonus payment's row in place (and the
@@ -1014,9 +1024,15 @@ QString DayDesk::finishOpen(size_t state)
         return QStringLiteral("the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt back after the cut is not closed by %1").arg(key);
-    if (refund)
-        same(&faults, QStringLiteral("the refund to the card back after the cut: its receipts in the journal"),
-             refundsInJournal(refundRrn), 1);
+    if (byNumber)
+        same(&faults, QStringLiteral("the money back to the card by its number after the cut: its receipts in the "
+                                     "journal, the terminal's slips in them"),
+             refundsInJournal(refundRrn, refund ? 23 : 3), QStringLiteral("1, 1"));
+    // The terminal, a device of its own, made what the uncut step asked of
+    // it, before the power went and after: its refund once.
+    if (byNumber)
+        same(&faults, QStringLiteral("the money back to the card by its number after the cut: the terminal's last slip"),
+             term->rrnCounter, c.slips);
     const QString now = registerKey();
     QStringList states;
     for (size_t i = state; i < c.registers.size(); ++i) {
@@ -1032,6 +1048,8 @@ QString DayDesk::finishOpen(size_t state)
             if (lastTyped && again.last() == QLatin1String("OTMCHEK")
                 && L.cancelled.count == c.start.cancelled.count)
                 L.cancelled.add(cancelledAt);
+            if (byNumber)
+                checkTerminal(QStringLiteral("the money back to the card by its number after the cut"));
             desk->koCancel(QStringLiteral("test"));
             return QString();
         }
@@ -1097,24 +1115,29 @@ QString DayDesk::deferredBackAfterCut(size_t state)
                       .arg(now, states.join(QStringLiteral(" / ")));
 }
 
-// The refund receipts to a card by the reference number in the journal's
-// shift, closed.
-int DayDesk::refundsInJournal(const QString &rrn)
+// The receipts of the kind `chekType` closed in the journal's shift with
+// the reference number (refund receipts, returns to a card), and the
+// terminal's slips in them (each slip ends with its own number): "n, slips".
+QString DayDesk::refundsInJournal(const QString &rrn, int chekType)
 {
-    int n = 0, type = 0;
+    int n = 0, type = 0, slips = 0, inReceipt = 0;
     QString number;
     for (QByteArray x : journalRecs()) {
         const QString k = kind(x);
         if (k == QLatin1String("CHEKNACH")) {
             type = TabDsr::intFromRec(&x, j().kiChekType);
             number.clear();
+            inReceipt = 0;
         } else if (k == QLatin1String("RRNOTM")) {
             number = TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed();
-        } else if (k == QLatin1String("CHEKKON") && type == 23 && number == rrn) {
+        } else if (k == QLatin1String("RRN")) {
+            ++inReceipt;
+        } else if (k == QLatin1String("CHEKKON") && type == chekType && number == rrn) {
             ++n;
+            slips += inReceipt;
         }
     }
-    return n;
+    return QStringLiteral("%1, %2").arg(n).arg(slips);
 }
 
 // Whether the open receipt of the count's sample `from` reached the disk in
