@@ -82,6 +82,7 @@ public:
     bool skdKeyLock() const override { return keyLock; }
     void setSkdKeyLock(bool on) override { keyLock = on; }
     ActionRekv &skdActRekv() override { return actRekv; }
+    [[nodiscard]] int skdStrBonOpl(int n) override;
     void setSkdDezKodPdk(const QString &code) override { dezKodPdk = code; }
     QDate skdBegChekDate() const override;
     QTime skdBegChekTime() const override;
@@ -419,6 +420,9 @@ public:
     int kasRegim = 0;
     bool focusGuard = false;
     bool keyLock = false;
+    // The discount system takes its bonus payment back to put it again: the
+    // receipt without it is not saved.
+    bool skdBonStorno = false;
     bool errShown = false;
     bool rebootPending = false;
     bool rebootReExec = false;

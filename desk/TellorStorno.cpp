@@ -80,6 +80,15 @@ int Tellor::koStrLastOpr(int n)
     return 0;
 }
 
+int Tellor::skdStrBonOpl(int n)
+{
+    const bool was = skdBonStorno;
+    skdBonStorno = true;
+    const int rc = koStrLastOpr(n);
+    skdBonStorno = was;
+    return rc;
+}
+
 int Tellor::koTestStrLastOpr(int n)
 {
     flPi = false;
@@ -216,7 +225,11 @@ int Tellor::koStrLastOprProc(int n)
         if (op == j.kopOPLBON)
             koStrItog();
         cleanUp();
-        tovSaveChek();
+        // A receipt between the discount system's two steps is none the
+        // cashier had: after a power cut it would come back without the
+        // bonus payment.
+        if (!(op == j.kopOPLBON && skdBonStorno))
+            tovSaveChek();
         return 0;
     }
     if (op == j.kopDOKNOM || op == j.kopSUBCHEK || op == j.getKop(QStringLiteral("DOPPRNPRINT"))) {

@@ -419,7 +419,7 @@ void SkKorvex::udalBonOpl()
     if (at < 0)
         return;
     if (desk)
-        static_cast<void>(desk->koStrLastOpr(at)); // what the storno left is removed below
+        static_cast<void>(desk->skdStrBonOpl(at)); // what the storno left is removed below
     const int left = curChek->findRecKop(jrn->kopOPLBON);
     if (left >= 0)
         remOne(left);

@@ -188,7 +188,7 @@ void SkZelmar::udalBonOpl()
         // returns at once while this one goes.
         const bool was = avtRunning;
         avtRunning = true;
-        static_cast<void>(tellor->koStrLastOpr(at)); // what it left is removed below
+        static_cast<void>(tellor->skdStrBonOpl(at)); // what it left is removed below
         avtRunning = was;
         at = first();
     }

@@ -28,6 +28,10 @@ public:
     [[nodiscard]] virtual int prdTovT(QByteArray rec, int kolvo, int tipChek) = 0;
     // Cancels the receipt line at the row as the desk's storno does.
     [[nodiscard]] virtual int koStrLastOpr(int n) = 0;
+    // Takes back the bonus payment at the row as the storno does, for the
+    // discount system to put the payment again at once: the receipt saved on
+    // disk stays the one the cashier last had.
+    [[nodiscard]] virtual int skdStrBonOpl(int n) { return koStrLastOpr(n); }
     // The goods record of a barcode; *count above 0 when found.
     virtual QByteArray skdFindBarCode(const QByteArray &barcode, int *count) = 0;
     // Shows the receipt's total in the subtotal label (the desk's current

@@ -302,4 +302,13 @@ TEST_F(TellorZelmarTest, BonusPaymentAtTheDesk)
     desk->pjcc->tovReport();
     EXPECT_EQ(desk->pjcc->oplBon, 3000);
     EXPECT_EQ(desk->pjcc->itog, 7000);
+    // A payment key runs the discounts again: the bonus payment is taken back
+    // and put again, and the disk keeps the receipt with it all the while.
+    ASSERT_EQ(desk->vichSkdAvt(), 0);
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->oplBon, 3000);
+    ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+    desk->pjcc->tovReport();
+    EXPECT_EQ(desk->pjcc->oplBon, 3000);
+    EXPECT_EQ(desk->pjcc->itog, 7000);
 }
