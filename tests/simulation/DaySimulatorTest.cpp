@@ -407,7 +407,8 @@ TEST(DayCuts, Random)
 }
 
 // Days found failing, cut down and kept: each replays clean (a day with a
-// cut line, cut there). Z7_SIM_KEPT=<a part of a name, or a pattern>
+// cut line, cut there), but for a day named "open-...", a fault found and
+// not mended yet, which must still fail. Z7_SIM_KEPT=<a part of a name, or a pattern>
 // replays only the days whose names hold it; with Z7_SIM_OUT a failing day
 // with a cut line is written there again with what the checks found and the
 // step's changes (a new kept day made from its steps and its cut line alone).
@@ -449,6 +450,13 @@ TEST_P(KeptDays, ReplayClean)
         ASSERT_FALSE(day.empty());
         sim::StepCount count;
         const QString fault = cutAt ? cutDay(day, cut, &count) : runDay(day);
+        if (f.startsWith(QLatin1String("open-"))) {
+            // A fault found and not mended yet: the day fails until it is,
+            // and its mend renames it.
+            EXPECT_FALSE(fault.isEmpty()) << "the open fault's day replays clean: mended? rename it";
+            std::printf("%s, still open: %s\n", qPrintable(f), qPrintable(fault.section(QLatin1Char('\n'), 0, 1)));
+            continue;
+        }
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
         const QString out = qEnvironmentVariable("Z7_SIM_OUT");
         if (!fault.isEmpty() && cutAt && !out.isEmpty()) {
@@ -459,8 +467,8 @@ TEST_P(KeptDays, ReplayClean)
     }
 }
 
-
 INSTANTIATE_TEST_SUITE_P(DaySimulator, KeptDays, ::testing::Range(0, keptShares));
+
 // The steps read back as they are written.
 TEST(DaySimulator, StepsReadBackAsWritten)
 {
