@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -959,15 +960,20 @@ QString DayDesk::finishOpen(size_t state)
     // prompts (a reference number's) is left to them.
     int i = 0;
     bool feeding = false;
+    QElapsedTimer asking;  // since a prompt with nothing of the step's to type waits
     QTimer feeder;
     QObject::connect(&feeder, &QTimer::timeout, [&] {
-        if (!desk || desk->txtInpDone || feeding || answering)
+        if (!desk || desk->txtInpDone || feeding || answering) {
+            asking.invalidate();
             return;
+        }
         feeding = true;
         if (i + 1 < again.size() && prompted[size_t(i) + 1]) {
             ++i;
             typeKeys(again[i]);
-        } else {
+        } else if (!asking.isValid()) {
+            asking.start();  // another of the till's answerers may take it (a bottle's mark)
+        } else if (asking.elapsed() > 2000) {
             faults << QStringLiteral("after the cut the desk asks at %1 for what the step did not type").arg(again[i]);
             desk->txtInpRez = 1;
             desk->txtInpDone = true;
