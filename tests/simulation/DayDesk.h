@@ -104,6 +104,7 @@ private:
     [[nodiscard]] QString dayEnd();
     void checkReadBack(const QString &what);
     [[nodiscard]] QString restInCashAfterCut();
+    [[nodiscard]] QString cardStruckOutWithNoTerminal(size_t state);
     void keyStopped();  // the key just typed was stopped or refused, as the step meant
     void renumberAfterCut(size_t before);
     QString registerKey() const;

@@ -937,6 +937,12 @@ QString DayDesk::finishOpen(size_t state)
     std::unique_ptr<TerminalOn> terminalAt;
     if (byNumber || (term && struckOut))
         terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
+    // A card part typed again (its key, then its strike-out), the terminal
+    // no longer the desk's pinpad: the desk takes it with no terminal asked
+    // and strikes it out with none to cancel at.
+    const auto cardKey = std::find(again.cbegin(), again.cend(), QStringLiteral("OPL2"));
+    const bool againStruckOut = !terminalAt && cardKey != again.cend()
+                                && std::find(cardKey, again.cend(), QStringLiteral("STORNOOPL2")) != again.cend();
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
     QString handBack;       // what the cashier is to hand back at that cancel
     // A key the step typed with the bonus payment's row in place (and the
@@ -1039,6 +1045,8 @@ QString DayDesk::finishOpen(size_t state)
     if (byNumber)
         same(&faults, QStringLiteral("the money back to the card by its number after the cut: the terminal's last slip"),
              term->rrnCounter, c.slips);
+    if (againStruckOut)
+        return cardStruckOutWithNoTerminal(state);
     const QString now = registerKey();
     QStringList states;
     for (size_t i = state; i < c.registers.size(); ++i) {
@@ -1062,6 +1070,44 @@ QString DayDesk::finishOpen(size_t state)
     }
     return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
         .arg(now, states.join(QStringLiteral(" / ")));
+}
+
+// The sale of the step whose card part was typed again after the cut and
+// struck out with no terminal there, closed by the rest of its keys: what
+// the money rules make of it, the register having been at `state` before
+// it. Struck out so, the card part is taken back whole and nothing else
+// paid it: the sale is paid in cash whole, under the cash rounding. Where
+// the uncut step's terminal made no cancel, the card part stayed paid
+// there, a state of the register the uncut step alone has; the terminal's
+// day holds what it took before the power went, nothing after. What
+// failed, or empty.
+QString DayDesk::cardStruckOutWithNoTerminal(size_t state)
+{
+    const StepCount &c = *cut->count;
+    const Ledger &before = c.registers[state].ledger;
+    const Ledger &after = c.registers.back().ledger;
+    if (after.sales.size() != before.sales.size() + 1)
+        return QStringLiteral("the step with its card part typed again and struck out after the cut made %1 sales")
+            .arg(after.sales.size() - before.sales.size());
+    const LedgerSale &sale = after.sales.back();
+    const QString what = QStringLiteral("the sale with its card part typed again after the cut and struck out");
+    if (sale.paid[2] != 0 || sale.paid[3] != 0 || sale.settled != 0)
+        return what + QStringLiteral(": the uncut step's sale is paid by another kind too");
+    if (sale.paid[1] == 0) {
+        // Reversed at the uncut step's terminal, the card part left the
+        // sale paid in cash whole as well.
+        adopt(after);
+    } else {
+        // Kept paid by card, the sale had no cash rounding: its lines are
+        // as the step keyed them.
+        const Money okr = cashRounding(sale.total);
+        const ByKind k{sale.total - okr, 0, 0, 0};
+        checkReceipt(what, sale.total - okr, k, k[0], 0, false, okr);
+        bookSale(what, sale.lines, sale.total - okr, k, okr);
+    }
+    checkTerminal(what);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
 }
 
 // What the cashier is told to hand back as the open sale `c` (of the total
