@@ -196,6 +196,10 @@ private:
     // The administrator's reports of the shift (DayDeskReports.cpp): the
     // shift report's totals and the cashier report's.
     void checkReports(const QString &what, const ParaZI &shift);
+    // The second register's open shift has its receipts in the journal's
+    // shift before (a Z over two registers cut between their closes): the
+    // reports of the journal's shift count none of them.
+    bool dopInShiftBefore = false;
     // The administrator's reports made, with their figures template: what
     // failed, or empty.
     [[nodiscard]] QString admUp();
