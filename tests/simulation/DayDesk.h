@@ -394,6 +394,10 @@ private:
     [[nodiscard]] QString zCutTwo(const Step &s);
     [[nodiscard]] QString finishSecondZ();
     void countMainClosedFirst(size_t counted);
+    // After a disk that went on, the registers' state the step's own power
+    // cut took it to, where the uncut run never held it: counted as the
+    // step's with the ledger the step keeps, once its checks found nothing.
+    void countWentOnState();
 
     // purchases from a seller, and their returns (DayDeskPurchase.cpp)
     [[nodiscard]] QString purchase(const Step &s);

@@ -60,6 +60,10 @@ QString DayDesk::zCutTwo(const Step &s)
     if (!faults.isEmpty())
         return QString();
     e = afterCutZ(mainClosed, dopClosed);
+    // A disk that failed the main register's memory and went on refused its
+    // close: the Z again closes both shifts at once.
+    if (e.isEmpty() && !mainClosed)
+        countWentOnState();
     if (!e.isEmpty() || !mainClosed)
         return e;
     if (!faults.isEmpty() || dopClosed || dfr->stat(QStringLiteral("test")).shiftState == 0)
