@@ -93,6 +93,12 @@ struct DayCut {
     bool counting = false;  // the uncut run of the step, counted
     StepCount *count = nullptr;
     size_t keysTyped = 0;  // after a disk that went on, the step's keys typed before the power went
+    // After a disk that went on: the registers' states a step's own power
+    // cut took it to off the uncut run's way (its Z refused at the failed
+    // write, the Z again after the start closing both registers' shifts at
+    // once), each with the ledger the step kept and checked it by; counted
+    // with the step's states.
+    std::vector<StepCount::Register> wentOnStates{};
 };
 
 } // namespace sim

@@ -197,6 +197,10 @@ private:
     // The administrator's reports of the shift (DayDeskReports.cpp): the
     // shift report's totals and the cashier report's.
     void checkReports(const QString &what, const ParaZI &shift);
+    // The second register's open shift has its receipts in the journal's
+    // shift before (a Z over two registers cut between their closes): the
+    // reports of the journal's shift count none of them.
+    bool dopInShiftBefore = false;
     // The administrator's reports made, with their figures template: what
     // failed, or empty.
     [[nodiscard]] QString admUp();
@@ -391,6 +395,10 @@ private:
     [[nodiscard]] QString zCutTwo(const Step &s);
     [[nodiscard]] QString finishSecondZ();
     void countMainClosedFirst(size_t counted);
+    // After a disk that went on, the registers' state the step's own power
+    // cut took it to, where the uncut run never held it: counted as the
+    // step's with the ledger the step keeps, once its checks found nothing.
+    void countWentOnState();
 
     // purchases from a seller, and their returns (DayDeskPurchase.cpp)
     [[nodiscard]] QString purchase(const Step &s);

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -379,6 +380,18 @@ void DayDesk::countMainClosedFirst(size_t counted)
         }
 }
 
+void DayDesk::countWentOnState()
+{
+    if (!cut || cut->counting || !disk || cut->at.tear != z7test::Tear::TornOn || !disk->stopped()
+        || !faults.isEmpty())
+        return;
+    const QString key = registerKey();
+    for (const StepCount::Register &r : cut->count->registers)
+        if (r.key == key)
+            return;
+    cut->wentOnStates.push_back({key, cut->count->changes, L});
+}
+
 // The ledger of a register's state the step reached, but for the bank
 // terminal's day: the terminal is a device of its own, which the till's
 // power does not reach, and after the cut its day takes nothing more of the
@@ -517,6 +530,7 @@ QString DayDesk::cutStep(const Step &s)
     disk->count();
     disk->cutAt(p.k, p.tear);
     cut->keysTyped = 0;
+    cut->wentOnStates.clear();
     if (p.tear == z7test::Tear::TornOn)
         wordSeen = [this](const QString &) { ++cut->keysTyped; };
     static_cast<void>(runStep(s));  // the step's own view ends with the power: the recovery is checked below
@@ -552,6 +566,12 @@ QString DayDesk::cutStep(const Step &s)
     QString e = startAgain();
     if (!e.isEmpty())
         return e;
+    // The states the step's own power cut took it to after a disk that went
+    // on count as the step's, for this cut only.
+    std::vector<StepCount::Register> &counted = cut->count->registers;
+    const size_t uncut = counted.size();
+    counted.insert(counted.end(), cut->wentOnStates.begin(), cut->wentOnStates.end());
+    const auto uncounted = qScopeGuard([&counted, uncut] { counted.resize(uncut); });
     // What the register counted tells which of the step's documents were made.
     const QString key = registerKey();
     int state = -1;

@@ -460,11 +460,20 @@ bool DayDesk::journalOfClosedShift()
     // (The simulated till opens the register's shift with its first
     // receipt, not at the sign-in, so the journal is open over a closed
     // register after every Z, from the sign-in's record on: it is the shift
-    // the register closed only while its first record names that shift.)
-    const QList<QByteArray> open = journalRecs();
-    QByteArray first = open.value(0);
-    return fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened() && !open.isEmpty()
-           && TabDsr::intFromRec(&first, j().kiZNom) == fr.r.lastZ;
+    // the register closed only while its first record of the main register
+    // that names a shift names that shift. The money record an
+    // administrator's cash-in or payout puts ahead of its document names
+    // none.)
+    if (fr.stat(QStringLiteral("test")).shiftState != 0 || !js.smenaOpened())
+        return false;
+    for (QByteArray x : journalRecs()) {
+        if (!j().isKasIdfKop(j().getOper(&x)) || TabDsr::intFromRec(&x, j().kiFr) != 0)
+            continue;
+        const int z = TabDsr::intFromRec(&x, j().kiZNom);
+        if (z > 0)
+            return z == fr.r.lastZ;
+    }
+    return false;
 }
 
 QString DayDesk::closeJournalOfClosedShift()

@@ -127,7 +127,8 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
             return;
         }
     }
-    const LedgerGroup sales = L.bothSales(), returns = L.bothReturns();
+    const LedgerGroup sales = dopInShiftBefore ? L.prd : L.bothSales(),
+                      returns = dopInShiftBefore ? L.vprd : L.bothReturns();
     // The revenue: the sales and the purchase returns, less the returns and
     // the purchases.
     LedgerGroup net0 = Ledger::joined(sales, L.vpkp);

@@ -60,6 +60,10 @@ QString DayDesk::zCutTwo(const Step &s)
     if (!faults.isEmpty())
         return QString();
     e = afterCutZ(mainClosed, dopClosed);
+    // A disk that failed the main register's memory and went on refused its
+    // close: the Z again closes both shifts at once.
+    if (e.isEmpty() && !mainClosed)
+        countWentOnState();
     if (!e.isEmpty() || !mainClosed)
         return e;
     if (!faults.isEmpty() || dopClosed || dfr->stat(QStringLiteral("test")).shiftState == 0)
@@ -96,19 +100,18 @@ QString DayDesk::finishSecondZ()
         return QString();
     // The second register's shift as it was; its receipts in the journal's
     // shift before.
-    const LedgerGroup kept = L.dop, keptVprd = L.dopVprd;
-    same(&faults, QStringLiteral("the second register's sales after the cut"), qint64(dfr->r.sumprd), kept.total);
+    same(&faults, QStringLiteral("the second register's sales after the cut"), qint64(dfr->r.sumprd), L.dop.total);
     same(&faults, QStringLiteral("the second register's returns after the cut"), qint64(dfr->r.sumvprd),
-         keptVprd.total);
+         L.dopVprd.total);
     same(&faults, QStringLiteral("the second register's drawer after the cut"), qint64(dfr->r.sumkasnal), L.dopDrawer);
     if (!faults.isEmpty())
         return QString();
-    L.dop = L.dopVprd = LedgerGroup();
-    L.dopPayouts = 0;
-    L.dopPayoutCount = 0;
+    // The ledger keeps the second register's shift until the Z closes it:
+    // a cut before that finds it open at the register, as the ledger has it.
     const int dopZ = dfr->r.lastZ;
+    dopInShiftBefore = true;
     const QString e = report(true);
-    L.dopGrand += kept.total - keptVprd.total;
+    dopInShiftBefore = false;
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
     same(&faults, QStringLiteral("the second register's shifts closed by the Z again"), dfr->r.lastZ, dopZ + 1);
