@@ -460,11 +460,16 @@ bool DayDesk::journalOfClosedShift()
     // (The simulated till opens the register's shift with its first
     // receipt, not at the sign-in, so the journal is open over a closed
     // register after every Z, from the sign-in's record on: it is the shift
-    // the register closed only while its first record names that shift.)
-    const QList<QByteArray> open = journalRecs();
-    QByteArray first = open.value(0);
-    return fr.stat(QStringLiteral("test")).shiftState == 0 && js.smenaOpened() && !open.isEmpty()
-           && TabDsr::intFromRec(&first, j().kiZNom) == fr.r.lastZ;
+    // the register closed only while its first document of the main
+    // register names that shift. The journal's heading names none, nor
+    // does a cash document's money record, which goes before the document.)
+    if (fr.stat(QStringLiteral("test")).shiftState != 0 || !js.smenaOpened())
+        return false;
+    for (QByteArray x : journalRecs())
+        if (j().isKasIdfKop(j().getOper(&x)) && TabDsr::intFromRec(&x, j().kiFr) == 0
+            && TabDsr::intFromRec(&x, j().kiZNom) > 0)
+            return TabDsr::intFromRec(&x, j().kiZNom) == fr.r.lastZ;
+    return false;
 }
 
 QString DayDesk::closeJournalOfClosedShift()
