@@ -240,12 +240,13 @@ const QStringList closeMarks{QStringLiteral("ITOG"),    QStringLiteral("ITOGFR")
                              QStringLiteral("FRERR"),   QStringLiteral("BANKCHEK"),    QStringLiteral("BANKOTM"),
                              QStringLiteral("KUPNOM")};
 
-// The payment and cancel keys: the cashier's last word on a receipt.
+// The payment and cancel keys: the cashier's last word on a receipt (the
+// prepayment key settles the rest after a cash part paid by the cash key).
 bool closingKey(const QString &w)
 {
     return w == QLatin1String("ITOG") || w == QLatin1String("OPL2") || w == QLatin1String("OPL3")
            || w == QLatin1String("OPL4") || w == QLatin1String("OTMCHEK") || w == QLatin1String("VNES")
-           || w == QLatin1String("VIPL");
+           || w == QLatin1String("VIPL") || w == QLatin1String("PSROPL2");
 }
 
 } // namespace
