@@ -106,7 +106,7 @@ private:
     [[nodiscard]] QString restInCashAfterCut();
     [[nodiscard]] QString cardStruckOutWithNoTerminal(size_t state);
     void keyStopped();  // the key just typed was stopped or refused, as the step meant
-    void renumberAfterCut(size_t before);
+    void renumberAfterCut(const Ledger &start);
     QString registerKey() const;
     QString receiptText(JrnCurCh *c);
     // The counting disk, the messages told kept and a window left waiting

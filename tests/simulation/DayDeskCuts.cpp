@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 
 namespace sim {
 
@@ -240,12 +241,13 @@ const QStringList closeMarks{QStringLiteral("ITOG"),    QStringLiteral("ITOGFR")
                              QStringLiteral("FRERR"),   QStringLiteral("BANKCHEK"),    QStringLiteral("BANKOTM"),
                              QStringLiteral("KUPNOM")};
 
-// The payment and cancel keys: the cashier's last word on a receipt.
+// The payment and cancel keys: the cashier's last word on a receipt (the
+// prepayment key settles the rest after a cash part paid by the cash key).
 bool closingKey(const QString &w)
 {
     return w == QLatin1String("ITOG") || w == QLatin1String("OPL2") || w == QLatin1String("OPL3")
            || w == QLatin1String("OPL4") || w == QLatin1String("OTMCHEK") || w == QLatin1String("VNES")
-           || w == QLatin1String("VIPL");
+           || w == QLatin1String("VIPL") || w == QLatin1String("PSROPL2");
 }
 
 } // namespace
@@ -679,7 +681,7 @@ QString DayDesk::cutStep(const Step &s)
         deferredTill(false);
     skidka = nullptr;
     if (e.isEmpty() && faults.isEmpty()) {
-        renumberAfterCut(c.registers.front().ledger.sales.size());
+        renumberAfterCut(c.registers.front().ledger);
         readFrom = c.registers.front().ledger.sales.size();
         readShift = L.shifts;
     }
@@ -1329,16 +1331,32 @@ QString DayDesk::restInCashAfterCut()
     return QString();
 }
 
-// The numbers of the sales the step booked, as the journal has them: what
-// the shop did between may have taken numbers the uncut run's did not.
-void DayDesk::renumberAfterCut(size_t before)
+// The numbers of the sales the step booked, as the journal has them (a
+// split sale's parts each by its register's receipts): what the shop did
+// between may have taken numbers the uncut run's did not. `start` is the
+// ledger at the step's start.
+void DayDesk::renumberAfterCut(const Ledger &start)
 {
     QList<int> noms;
+    std::array<QList<int>, 2> parts;  // of the main register, of the second
     for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
-        if (TabDsr::intFromRec(&x, j().kiChekType) == 2)
-            noms << TabDsr::intFromRec(&x, j().kiChekNom);
-    for (size_t i = before, n = L.sales.size(); i < n && int(n - i) <= noms.size(); ++i)
+        if (TabDsr::intFromRec(&x, j().kiChekType) == 2) {
+            const int nom = TabDsr::intFromRec(&x, j().kiChekNom);
+            noms << nom;
+            const int fr = TabDsr::intFromRec(&x, j().kiFr);
+            if (fr == 0 || fr == 1)
+                parts[size_t(fr)] << nom;
+        }
+    for (size_t i = start.sales.size(), n = L.sales.size(); i < n && int(n - i) <= noms.size(); ++i)
         L.sales[i].nom = noms.value(noms.size() - int(n - i));
+    std::array<int, 2> taken{};
+    for (size_t i = L.splits.size(); i-- > start.splits.size();) {
+        LedgerSplit &sp = L.splits[i];
+        if (sp.onDop && taken[1] < parts[1].size())
+            sp.dopNom = parts[1].value(parts[1].size() - ++taken[1]);
+        if (sp.onMain && taken[0] < parts[0].size())
+            sp.nom = parts[0].value(parts[0].size() - ++taken[0]);
+    }
 }
 
 // Every receipt of sale from the cut step on, while its shift is open, read

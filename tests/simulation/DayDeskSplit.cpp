@@ -533,6 +533,8 @@ QString DayDesk::splitRefused(const Step &s)
 // part by its number, the additional part, whose number the main register
 // may have too, from the receipt viewer; each given back on its register as
 // it was paid; a part paid by card is refunded to the card at the terminal.
+// A sale whose main part alone went back (a power cut took the step's rest)
+// gives back its additional part.
 QString DayDesk::splitReturn(const Step &s)
 {
     std::vector<size_t> open;
@@ -547,7 +549,7 @@ QString DayDesk::splitReturn(const Step &s)
         const Money total = main ? sp.total - sp.okr : sp.dopTotal - sp.dopOkr;
         const ByKind &paid = main ? sp.paid : sp.dopPaid;
         const int nom = main ? sp.nom : sp.dopNom;
-        if (total == 0)
+        if (total == 0 || (main && sp.mainBack))
             continue;
         const QString what = main ? QStringLiteral("the return of the main part")
                                   : QStringLiteral("the return of the additional part");
@@ -634,8 +636,7 @@ QString DayDesk::splitReturn(const Step &s)
         }
         // The part goes back with the VAT it was sold with.
         checkVat(what, main ? sp.vat : sp.dopVat, &L.vprd);
-        if (!main || !sp.total)
-            sp.back = true;
+        (main ? sp.mainBack : sp.back) = true;
         (main ? L.vprd : L.dopVprd).add(total, paid);
         (main ? L.drawer : L.dopDrawer) -= paid[0];
         desk->koCancel(QStringLiteral("test"));

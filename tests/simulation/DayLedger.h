@@ -174,7 +174,8 @@ struct LedgerSplit {
     ByKind paid{}, dopPaid{};
     Money okr = 0, dopOkr = 0;  // the cash rounding each register took off its part
     ByRate vat{}, dopVat{};     // each part's VAT
-    bool back = false;  // returned
+    bool mainBack = false;  // the main part returned (a power cut may leave the additional part to return)
+    bool back = false;      // returned
 };
 
 struct LedgerGroup {
