@@ -379,8 +379,10 @@ int Tellor::beznalDvaPp(int kind)
             return rc;
         }
         // The file keeps the whole receipt, marked in registration on the
-        // main register (with the register's copy of the part, once sent).
+        // main register (with the register's copy of the part, once sent);
+        // the main part's next total leaves the additional part open.
         splitMain = false;
+        splitRest = pdjcc->getChek();
         return rc;
     }
     splitMain = false;

@@ -602,3 +602,47 @@ TEST_F(TellorSplitSimTest, ASplitReceiptKeepsItsAdditionalPartOnTheDiskAsItsMain
         desk->koCancel(QString());
     }
 }
+
+// A receipt over two registers paid by card whose main part's registration
+// fails, the terminal refusing to cancel the charge: the main part stays
+// open, paid, the open receipt's file keeps the whole receipt (the
+// additional part's line in it), and the main part's next total registers
+// it and leaves the additional part open, paid then by card on its own.
+TEST_F(TellorSplitSimTest, ACardSplitMainPartLeftOpenPaidLeavesItsAdditionalPartToPay)
+{
+    z7test::ScriptPinpad pp;
+    pp.otmOk = false;
+    Pinpad *const savedPp = pinpad;
+    const bool savedDbg = enFrDbg;
+    const auto restore = qScopeGuard([savedPp, savedDbg] {
+        pinpad = savedPp;
+        enFrDbg = savedDbg;
+    });
+    pinpad = &pp;
+    static_cast<void>(desk->testKreKrt(true));  // the terminal's link: its calls are read below
+    const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+    ASSERT_NO_FATAL_FAILURE(split(6000, 8750));
+    // The register refuses the main part (the fault hook of the software register).
+    enFrDbg = true;
+    ASSERT_TRUE(z7test::writeBytes(dat(QStringLiteral("frsimprn1.dbg")), "30\n"));
+    type(QStringLiteral("OPL2"));
+    ASSERT_NE(err(), QString()) << "the refusal is told";
+    ASSERT_TRUE(QFile::remove(dat(QStringLiteral("frsimprn1.dbg"))));
+    desk->pjcc->tovReport();
+    EXPECT_EQ((QList<qint64>{desk->pjcc->itog, desk->pjcc->opl2}), (QList<qint64>{6000, 6000})) << "the main part, paid";
+    EXPECT_TRUE(lineOnDisk(8750)) << "the whole receipt on the disk";
+    EXPECT_EQ(fr.r.kolprd, osnBefore.kolprd);
+    clearError();
+    type(QStringLiteral("OPL2"));
+    ASSERT_EQ(err(), QString());
+    desk->pjcc->tovReport();
+    ASSERT_EQ(desk->pjcc->itog, 8750) << "the additional part open";
+    EXPECT_EQ(fr.r.sumprdopl2 - osnBefore.sumprdopl2, 6000);
+    EXPECT_TRUE(lineOnDisk(8750));
+    type(QStringLiteral("OPL2"));
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(dfr.r.sumprdopl2 - dopBefore.sumprdopl2, 8750);
+    EXPECT_EQ(pp.calls, (QStringList{"opl 6000 1", "oplTerm", "avarOtm 1 1", "opl 8750 0", "oplTerm"}));
+    desk->koCancel(QString());
+}
