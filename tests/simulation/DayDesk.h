@@ -105,7 +105,7 @@ private:
     void checkReadBack(const QString &what);
     [[nodiscard]] QString restInCashAfterCut();
     void keyStopped();  // the key just typed was stopped or refused, as the step meant
-    void renumberAfterCut(size_t before);
+    void renumberAfterCut(size_t before, size_t splitsBefore);
     QString registerKey() const;
     QString receiptText(JrnCurCh *c);
     // The counting disk, the messages told kept and a window left waiting

@@ -665,7 +665,7 @@ QString DayDesk::cutStep(const Step &s)
         deferredTill(false);
     skidka = nullptr;
     if (e.isEmpty() && faults.isEmpty()) {
-        renumberAfterCut(c.registers.front().ledger.sales.size());
+        renumberAfterCut(c.registers.front().ledger.sales.size(), c.registers.front().ledger.splits.size());
         readFrom = c.registers.front().ledger.sales.size();
         readShift = L.shifts;
     }
@@ -1301,16 +1301,29 @@ QString DayDesk::restInCashAfterCut()
     return QString();
 }
 
-// The numbers of the sales the step booked, as the journal has them: what
-// the shop did between may have taken numbers the uncut run's did not.
-void DayDesk::renumberAfterCut(size_t before)
+// The numbers of the sales the step booked (a split receipt's parts too), as
+// the journal has them: what the shop did between may have taken numbers the
+// uncut run's did not.
+void DayDesk::renumberAfterCut(size_t before, size_t splitsBefore)
 {
-    QList<int> noms;
+    QList<int> noms, onReg[2];
     for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
-        if (TabDsr::intFromRec(&x, j().kiChekType) == 2)
+        if (TabDsr::intFromRec(&x, j().kiChekType) == 2) {
             noms << TabDsr::intFromRec(&x, j().kiChekNom);
+            onReg[TabDsr::intFromRec(&x, j().kiFr) == 1 ? 1 : 0] << noms.last();
+        }
     for (size_t i = before, n = L.sales.size(); i < n && int(n - i) <= noms.size(); ++i)
         L.sales[i].nom = noms.value(noms.size() - int(n - i));
+    // A split receipt's parts by their numbers on their registers, the last
+    // parts of each register the step's.
+    int last[2] = {int(onReg[0].size()), int(onReg[1].size())};
+    for (size_t i = L.splits.size(); i-- > splitsBefore;) {
+        LedgerSplit &sp = L.splits[i];
+        if (sp.onMain && last[0] > 0)
+            sp.nom = onReg[0].value(--last[0]);
+        if (sp.onDop && last[1] > 0)
+            sp.dopNom = onReg[1].value(--last[1]);
+    }
 }
 
 // Every receipt of sale from the cut step on, while its shift is open, read
