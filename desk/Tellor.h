@@ -884,6 +884,7 @@ public:
     bool flItogBusy = false, flAsk18 = true, flKasReboot = false;
     int regChekType = 0;
     bool splitMain = false;        // the main part of a split receipt is at the register
+    QByteArray splitRest;          // the additional part of a split receipt whose main part is left open, paid
     QByteArray lastChekImage;      // the receipt just finished, for its last-receipt copies
 
     int chekNomFr = 0, zNomFr = 0, frOfChek = 0;

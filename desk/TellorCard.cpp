@@ -7,10 +7,13 @@
 // What a power cut leaves: once the terminal has answered 0, 3 or 4 its bank
 // receipt and reference number records, and on 0 the payment record, are in
 // "/dat/curchek.jrn" before anything else happens (the bank slip prints
-// after). A receipt that comes back with a payment covering its total is
-// registered with no terminal call; one that comes back with live "BANKCHEK"
-// or "RRN" records still counts as holding a card operation, so that its
-// cancellation reverses the payment on the terminal.
+// after); the main part of a receipt over two registers leaves the whole
+// receipt there, its payment on the disk in the register's copy of the part,
+// so that a power cut never brings back the main part alone. A receipt that
+// comes back with a payment covering its total is registered with no
+// terminal call; one that comes back with live "BANKCHEK" or "RRN" records
+// still counts as holding a card operation, so that its cancellation
+// reverses the payment on the terminal.
 
 #include "desk/Tellor.h"
 
@@ -336,16 +339,16 @@ int Tellor::beznalDvaPp(int kind)
     pjcc->outCurChek(-1);
     pjcc->tovReport();
     // A part of 0.00 (a gram at a kopeck a kilo) has nothing to charge: the
-    // terminal is not asked for it, as for a sale of 0.00. A part paid by a
-    // kind no terminal charges is paid and registered with the whole
-    // receipt on the disk; one the terminal charged is on the disk with its
-    // payment.
+    // terminal is not asked for it, as for a sale of 0.00. The main part is
+    // paid (by a card at the terminal too) and registered with the whole
+    // receipt on the disk: its payment reaches the disk with the register's
+    // copy of it, and after a power cut before the register has it the whole
+    // receipt comes back, never the main part alone.
     splitMain = true;
     const bool paid = pjcc->itog <= 0 || oplOtmKreKrt(kind, pjcc->itog) == 0;
-    splitMain = paid && !isOprKreKrt();
     int rc = paid ? koItog(QStringLiteral("beznalDvaPp 1:"), false, false) : 1;
-    splitMain = false;
     if (!paid) {
+        splitMain = false;
         putBack();
         return 1;
     }
@@ -362,6 +365,7 @@ int Tellor::beznalDvaPp(int kind)
         const bool known = !sent || (fiscReg && fiscReg->stat(QStringLiteral("beznalDvaPp")).rc == 0);
         const bool took = sent && known && test1fr(true) != 0;
         if (took && pjcc->getRecCount() == 0) {
+            splitMain = false;
             chekReplace(pjcc, pdjcc->getChek(), true);
             pjcc->outCurChek(-1);
             outError(0, QStringLiteral("Регистрация чека"),
@@ -371,12 +375,18 @@ int Tellor::beznalDvaPp(int kind)
             return rc;
         }
         if (known && !took && otmLastOprKreKrt(isOprKreKrt(), true)) {
+            splitMain = false;
             putBack();
             return rc;
         }
-        saveChekOrTell(title);
+        // The file keeps the whole receipt, marked in registration on the
+        // main register (with the register's copy of the part, once sent);
+        // the main part's next total leaves the additional part open.
+        splitMain = false;
+        splitRest = pdjcc->getChek();
         return rc;
     }
+    splitMain = false;
     chekReplace(pjcc, pdjcc->getChek(), true);
     pjcc->outCurChek(-1);
     pjcc->tovReport();
@@ -470,9 +480,17 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         outPoditog();
         return saveChek(title);
     };
+    // The main part of a receipt over two registers is paid with the whole
+    // receipt left on the disk (its copy for the register takes the
+    // payment): after a power cut the whole receipt comes back, never the
+    // main part alone.
     const auto pay = [this, kind, summa, &keep]() {
         chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
-        return keep();
+        if (!splitMain)
+            return keep();
+        pjcc->tovReport();
+        outPoditog();
+        return true;
     };
     if (!curPp) {
         const QString side = main ? QStringLiteral("осн. ФР") : QStringLiteral("доп. ФР");
@@ -485,16 +503,6 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
             return 1;
         }
         // No card was charged: a payment the disk did not take is taken back.
-        // The main part of a receipt over two registers is paid with the
-        // whole receipt left on the disk, as it is registered: after a
-        // power cut the whole receipt comes back, this payment to be made
-        // again, rather than the main part alone.
-        if (splitMain) {
-            chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
-            pjcc->tovReport();
-            outPoditog();
-            return 0;
-        }
         if (!pay()) {
             chekReplace(pjcc, before, true);
             outPoditog();
@@ -584,7 +592,9 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     } else {
         outError(1, title, msg.isEmpty() ? QStringLiteral("Ошибка пинпада %1").arg(rc) : msg);
     }
-    saveChekOrTell(title);
+    // (the main part of a split receipt leaves the whole receipt on the disk)
+    if (!splitMain)
+        saveChekOrTell(title);
     return 2;
 }
 
@@ -811,7 +821,8 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency, bool strikeOut)
         chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"),
                                  QStringLiteral("Пинпад: отмена оплаты по кредитной карте: %1").arg(msg)));
         outError(1, QStringLiteral("Отмена оплаты по кредитной карте."), msg);
-        saveChekOrTell(QStringLiteral("Отмена оплаты по кредитной карте."));
+        if (!splitMain)
+            saveChekOrTell(QStringLiteral("Отмена оплаты по кредитной карте."));
         return false;
     }
     curPp->oplTerm();
@@ -824,7 +835,9 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency, bool strikeOut)
     if (strikeOut)
         koStrBeznal();
     // The terminal has cancelled it: the cashier learns when the disk does
-    // not know it yet.
-    saveChekOrTell(QStringLiteral("Отмена оплаты по кредитной карте."));
+    // not know it yet. (The main part of a split receipt leaves the whole
+    // receipt on the disk, unpaid as it comes back.)
+    if (!splitMain)
+        saveChekOrTell(QStringLiteral("Отмена оплаты по кредитной карте."));
     return true;
 }

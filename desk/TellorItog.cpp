@@ -90,6 +90,15 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
         if (alk != 0)
             return alk;
     }
+    // The main part of a split receipt left open, paid (its card charged)
+    // and marked in registration, is registered with the whole receipt on
+    // the disk; its additional part is then the open receipt.
+    const QByteArray rest = splitRest;
+    splitRest.clear();
+    if (!rest.isEmpty() && pdjcc) {
+        chekReplace(pdjcc, rest, true);
+        splitMain = true;
+    }
     flItogBusy = true;
     itogDeferred = false;
     if (!printed)
@@ -114,6 +123,17 @@ int Tellor::koItog(const QString &caller, bool skipAlk, bool restart)
     // receipt on the disk: its caller settles what stays.)
     if (rc != 0 && !itogDeferred && !splitMain && pjcc && holdsReceipt(pjcc))
         saveChekOrTell(QStringLiteral("Регистрация чека"));
+    if (!rest.isEmpty() && pdjcc) {
+        splitMain = false;
+        if (rc == 0 && pjcc && pjcc->getRecCount() == 0) {
+            chekReplace(pjcc, rest, true);
+            pjcc->outCurChek(-1);
+            pjcc->tovReport();
+            outPoditog();
+        } else {
+            splitRest = rest;
+        }
+    }
     flItogBusy = false;
     SysLoad::logText(QStringLiteral("FreeMemory: чек %1 %2 %3").arg(0).arg(0).arg(0));
     if (nastrterm)

@@ -121,6 +121,7 @@ int Tellor::begPrdChek(int kind)
     // same number within the same second) is not taken for it.
     flOprKreKrt = false;
     oprKreKrtNach.clear();
+    splitRest.clear();
     QString name, nameUp;
     bool dflt = false;
     chekType = getChekType(kind, &name, &nameUp, &dflt);

@@ -8,10 +8,13 @@
 // both pays what the registers refund; the closing window shows the whole
 // receipt.
 
+#include "CardDeskTest.h"
 #include "SimSaleDeskTest.h"
 
 #include "journal/JrnSmen.h"
 #include "support/CutDisk.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -130,6 +133,21 @@ protected:
         desk->chekStat = 1;
         desk->chekType = desk->chekTip = desk->pjcc->chekType;
         desk->getJccStat();
+    }
+    // Whether the open receipt's file holds a goods line of the sum `sum`.
+    bool lineOnDisk(qint64 sum)
+    {
+        JCCRepr repr;
+        JrnCurCh onDisk;
+        if (!onDisk.init(j().recLen, 100, &repr, QStringLiteral("test"), 0)
+            || !onDisk.load(dat(QStringLiteral("curchek.jrn"))))
+            return false;
+        for (int i = 0; i < onDisk.getRecCount(); ++i) {
+            QByteArray x = onDisk.getRec(i);
+            if (kind(x) == QLatin1String("TOV") && TabDsr::int64FromRec(&x, j().tovSumma) == sum)
+                return true;
+        }
+        return false;
     }
     QString dopTape() const { return QString::fromUtf8(z7test::readBytes(dfr.tapePath())); }
     QString osnTape() const { return QString::fromUtf8(z7test::readBytes(fr.tapePath())); }
@@ -535,49 +553,96 @@ TEST_F(TellorSplitSimTest, ASplitMainPartTheJournalRefusesAtTheOpeningKeepsTheWh
     desk->koCancel(QString());
 }
 
-// A receipt over two registers paid whole by kind 3, no terminal in it: as
-// its main part is paid and registered, and until the second register has
-// its part, the open receipt's file keeps the additional part's line, so
-// that a power cut at any change of the key never leaves the receipt its
-// main part alone, the goods of the second register lost. Both parts are
-// registered, paid by kind 3.
-TEST_F(TellorSplitSimTest, ASplitReceiptPaidByKind3KeepsItsAdditionalPartOnTheDisk)
+// A receipt over two registers paid whole by kind 3, no terminal in it, or
+// by card at the terminal, each part charged there on its own: as its main
+// part is paid and registered, and until the second register has its part,
+// the open receipt's file keeps the additional part's line, so that a power
+// cut at any change of the key never leaves the receipt its main part alone,
+// the goods of the second register lost. Both parts are registered, paid by
+// the kind.
+TEST_F(TellorSplitSimTest, ASplitReceiptKeepsItsAdditionalPartOnTheDiskAsItsMainPartIsPaid)
 {
+    const struct {
+        const char *key;
+        bool atTerminal;
+    } cases[] = {{"OPL3", false}, {"OPL2", true}};
+    z7test::ScriptPinpad pp;
+    Pinpad *const savedPp = pinpad;
+    const auto restorePp = qScopeGuard([savedPp] { pinpad = savedPp; });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        pinpad = c.atTerminal ? &pp : nullptr;
+        static_cast<void>(desk->testKreKrt(true));  // the terminal's link: its calls are read below
+        pp.calls.clear();
+        const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+        ASSERT_NO_FATAL_FAILURE(split(6000, 8750));
+        ASSERT_TRUE(desk->pjcc->toFile());
+        // The additional part's line in the open receipt's file, as it stands.
+        const auto dopOnDisk = [&] { return lineOnDisk(8750); };
+        ASSERT_TRUE(dopOnDisk());
+        QList<int> without;  // the changes before which the file had it not
+        {
+            z7test::CutDisk disk(work.path());
+            ASSERT_TRUE(disk.ready());
+            disk.onChange = [&](int n) {
+                if (dfr.r.kolprd == dopBefore.kolprd && !dopOnDisk())
+                    without << n;
+            };
+            disk.count();
+            type(QString::fromLatin1(c.key));
+            disk.onChange = nullptr;
+        }
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        EXPECT_EQ(without, QList<int>());
+        const int kind = c.atTerminal ? 2 : 3;
+        EXPECT_EQ((kind == 2 ? fr.r.sumprdopl2 - osnBefore.sumprdopl2 : fr.r.sumprdopl3 - osnBefore.sumprdopl3), 6000);
+        EXPECT_EQ((kind == 2 ? dfr.r.sumprdopl2 - dopBefore.sumprdopl2 : dfr.r.sumprdopl3 - dopBefore.sumprdopl3), 8750);
+        EXPECT_EQ(pp.calls, c.atTerminal ? (QStringList{"opl 6000 1", "oplTerm", "opl 8750 0", "oplTerm"}) : QStringList());
+        desk->koCancel(QString());
+    }
+}
+
+// A receipt over two registers paid by card whose main part's registration
+// fails, the terminal refusing to cancel the charge: the main part stays
+// open, paid, the open receipt's file keeps the whole receipt (the
+// additional part's line in it), and the main part's next total registers
+// it and leaves the additional part open, paid then by card on its own.
+TEST_F(TellorSplitSimTest, ACardSplitMainPartLeftOpenPaidLeavesItsAdditionalPartToPay)
+{
+    z7test::ScriptPinpad pp;
+    pp.otmOk = false;
+    Pinpad *const savedPp = pinpad;
+    const bool savedDbg = enFrDbg;
+    const auto restore = qScopeGuard([savedPp, savedDbg] {
+        pinpad = savedPp;
+        enFrDbg = savedDbg;
+    });
+    pinpad = &pp;
+    static_cast<void>(desk->testKreKrt(true));  // the terminal's link: its calls are read below
     const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
     ASSERT_NO_FATAL_FAILURE(split(6000, 8750));
-    ASSERT_TRUE(desk->pjcc->toFile());
-    JCCRepr repr;
-    JrnCurCh onDisk;
-    ASSERT_TRUE(onDisk.init(j().recLen, 100, &repr, QStringLiteral("test"), 0));
-    // The additional part's line in the open receipt's file, as it stands.
-    const auto dopOnDisk = [&] {
-        onDisk.clear();
-        if (!onDisk.load(dat(QStringLiteral("curchek.jrn"))))
-            return false;
-        for (int i = 0; i < onDisk.getRecCount(); ++i) {
-            QByteArray x = onDisk.getRec(i);
-            if (kind(x) == QLatin1String("TOV") && TabDsr::int64FromRec(&x, j().tovSumma) == 8750)
-                return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(dopOnDisk());
-    QList<int> without;  // the changes before which the file had it not
-    {
-        z7test::CutDisk disk(work.path());
-        ASSERT_TRUE(disk.ready());
-        disk.onChange = [&](int n) {
-            if (dfr.r.kolprd == dopBefore.kolprd && !dopOnDisk())
-                without << n;
-        };
-        disk.count();
-        type(QStringLiteral("OPL3"));
-        disk.onChange = nullptr;
-    }
+    // The register refuses the main part (the fault hook of the software register).
+    enFrDbg = true;
+    ASSERT_TRUE(z7test::writeBytes(dat(QStringLiteral("frsimprn1.dbg")), "30\n"));
+    type(QStringLiteral("OPL2"));
+    ASSERT_NE(err(), QString()) << "the refusal is told";
+    ASSERT_TRUE(QFile::remove(dat(QStringLiteral("frsimprn1.dbg"))));
+    desk->pjcc->tovReport();
+    EXPECT_EQ((QList<qint64>{desk->pjcc->itog, desk->pjcc->opl2}), (QList<qint64>{6000, 6000})) << "the main part, paid";
+    EXPECT_TRUE(lineOnDisk(8750)) << "the whole receipt on the disk";
+    EXPECT_EQ(fr.r.kolprd, osnBefore.kolprd);
+    clearError();
+    type(QStringLiteral("OPL2"));
+    ASSERT_EQ(err(), QString());
+    desk->pjcc->tovReport();
+    ASSERT_EQ(desk->pjcc->itog, 8750) << "the additional part open";
+    EXPECT_EQ(fr.r.sumprdopl2 - osnBefore.sumprdopl2, 6000);
+    EXPECT_TRUE(lineOnDisk(8750));
+    type(QStringLiteral("OPL2"));
     ASSERT_EQ(err(), QString());
     ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
-    EXPECT_EQ(without, QList<int>());
-    EXPECT_EQ(fr.r.sumprdopl3 - osnBefore.sumprdopl3, 6000);
-    EXPECT_EQ(dfr.r.sumprdopl3 - dopBefore.sumprdopl3, 8750);
+    EXPECT_EQ(dfr.r.sumprdopl2 - dopBefore.sumprdopl2, 8750);
+    EXPECT_EQ(pp.calls, (QStringList{"opl 6000 1", "oplTerm", "avarOtm 1 1", "opl 8750 0", "oplTerm"}));
     desk->koCancel(QString());
 }

@@ -84,6 +84,9 @@ struct StepCount {
     size_t lastKeyAt = 0;  // its receipt sample
     Money cancelTotal = 0;  // the receipt's total as the cancel key began
     qint64 slips = 0;       // the bank terminal's slip number as the step ended (one an operation)
+    // A receipt over two registers paid by card: the amount of each part the
+    // terminal charged, in order.
+    std::vector<Money> splitCharges;
     Ledger start;          // the ledger as the step began
 };
 

@@ -128,6 +128,7 @@ private:
     size_t readFrom = 0;
     int readShift = -1;
     void adopt(const Ledger &l);
+    void splitNotCharged(int asked, Money took);
     std::function<void(const QString &)> wordSeen;  // before each key typed
     bool answering = false;  // answerPrompts answers the desk's prompts
     QString openingTold;                            // what the desk told as it opened

@@ -533,6 +533,8 @@ QString DayDesk::cutStep(const Step &s)
     disk->cutAt(p.k, p.tear);
     cut->keysTyped = 0;
     cut->wentOnStates.clear();
+    const int termOps = term ? term->kolOpl : 0;
+    const Money termDay = term ? term->sumOpl : 0;
     if (p.tear == z7test::Tear::TornOn)
         wordSeen = [this](const QString &) { ++cut->keysTyped; };
     static_cast<void>(runStep(s));  // the step's own view ends with the power: the recovery is checked below
@@ -551,6 +553,9 @@ QString DayDesk::cutStep(const Step &s)
     }
     wordSeen = nullptr;
     faults.clear();
+    // What the terminal did of the step before the power went.
+    const int termAsked = term ? term->kolOpl - termOps : 0;
+    const Money termTook = term ? Money(term->sumOpl) - termDay : 0;
     const QStringList went = disk->changes();
     disk->powerOff();
     told.clear();
@@ -611,6 +616,7 @@ QString DayDesk::cutStep(const Step &s)
     }
     L.termCount = c.receipts[end].termCount;
     L.termSum = c.receipts[end].termSum;
+    splitNotCharged(termAsked, termTook);
     adopt(c.registers[size_t(state)].ledger);
     // A receipt cancelled at the desk alone (refused before the register
     // had it: a purchase or a return the drawer is short of) leaves the
@@ -706,6 +712,38 @@ QString DayDesk::cutStep(const Step &s)
     if (dfr)
         dfr->askRetry = keptDopRetry;
     return e;
+}
+
+// A receipt over two registers paid by card charges its parts at the
+// terminal in turn, each once what is left to pay is on the disk (the whole
+// receipt before the main part's charge, the additional part before its
+// own): a key the power (or a failed write) stopped before a part's save
+// charged the parts before it alone. The terminal, a device of its own,
+// tells how many it was asked for as the key ended (`asked`, `took` its
+// day's sum of them); the ledger takes those parts' amounts out of what the
+// step's key counts.
+void DayDesk::splitNotCharged(int asked, Money took)
+{
+    const StepCount &c = *cut->count;
+    const int parts = int(c.splitCharges.size());
+    // (none counted for a cut in a key before the payment's)
+    if (parts == 0 || asked >= parts || L.termCount - c.start.termCount < parts)
+        return;
+    Money first = 0;
+    for (int i = 0; i < asked; ++i)
+        first += c.splitCharges[size_t(i)];
+    if (asked < 0 || took != first) {
+        faults << QStringLiteral("the terminal took %1 of the split receipt in %2 operations as the power went, not "
+                                 "its first parts")
+                      .arg(Ledger::money(took))
+                      .arg(asked);
+        return;
+    }
+    for (int i = asked; i < parts; ++i) {
+        --L.termCount;
+        L.termSum -= c.splitCharges[size_t(i)];
+    }
+    keys.last() += QStringLiteral(" [the terminal asked for %1 of the split receipt's %2 parts]").arg(asked).arg(parts);
 }
 
 // What the shop does between the start and the cashier's opening of the

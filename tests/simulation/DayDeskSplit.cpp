@@ -460,6 +460,10 @@ QString DayDesk::splitSale(const Step &s)
         // (a part of 0.00 has nothing to charge there)
         L.termCount += (split.total > 0 ? 1 : 0) + (split.dopTotal > 0 ? 1 : 0);
         L.termSum += total;
+        if (cut && cut->counting && cut->count)
+            for (const Money m : {split.total, split.dopTotal})
+                if (m > 0)
+                    cut->count->splitCharges.push_back(m);
     } else if (mode == 1 && !both) {
         ++L.termCount;
         L.termSum += total - part;
