@@ -648,8 +648,14 @@ QString DayDesk::cutStep(const Step &s)
             && dfr->stat(QStringLiteral("test")).shiftState != 0)
             e = finishSecondZ();
     }
+    // The table's cashier's sale the register did not count before the
+    // power went is finished by the cashier who opened the desk, back open
+    // or typed anew: his, by the head it then gets, in the cashier report.
+    const bool saleAnew = s.kind == Kind::CashierTable && L.tableSales.count == c.start.tableSales.count;
     if (e.isEmpty())
         e = finishOpen(size_t(state));
+    if (saleAnew)
+        L.tableSales = c.start.tableSales;
     // The register's own sale counted and its shift not closed by the step's
     // Z: the journal lacks the sale as before the cut, the sign-in tells the
     // totals apart again, and the Z closes the shift.
