@@ -853,6 +853,8 @@ public:
     // (its copy for the register a cancellation) is gone when the journal
     // has the cancellation, or is open again as before it.
     void otmRegBack();
+    // Whether the journal's last cancellation ends with this end record.
+    bool cancelJournalled(const QByteArray &kon);
     // A cash in or out's mark the start settled (or left for the next start
     // to journal), or a receipt whose cancellation it found journalled,
     // still on the disk: the opening takes it for no open receipt.

@@ -396,14 +396,23 @@ bool Tellor::otmChekNoReg(int fr)
     if (jrnsmen && !jrnsmen->chekToLog(pjcc, 2, useDop ? 1 : 0))
         SysLoad::logErrT(QStringLiteral("Tellor::otmChekNoReg: отменённый чек не записан в текстовый журнал"));
     const QByteArray cancelled = pjcc->getChek();
+    const int konAt = pjcc->findRecKop(sup ? j.kopSUPOTMKON : j.kopOTMKON);
+    const QByteArray konRec = konAt >= 0 ? pjcc->getRec(konAt) : QByteArray();
+    const qint64 had = jrnsmen ? jrnsmen->records() : 0;
     if (!unloadFisChek()) {
         // Nothing of the cancellation stays: the receipt, its number and
-        // its kegs are as they were.
+        // its kegs are as they were. A write the disk failed and that could
+        // not be cut back leaves the cancellation whole in the journal until
+        // the next write cuts it off: its copy and its number stay, so that
+        // a start before then, which goes by what the journal holds, finds
+        // it journalled (otmRegBack) and does not have it cancelled twice.
         SysLoad::logErrT(QStringLiteral("Tellor::otmChekNoReg: отменённый чек не записан в журнал"));
-        removeLogFfn(useDop ? 1 : 0);  // its copy would pass for a receipt at a register
+        const bool left = jrnsmen && jrnsmen->records() > had && !konRec.isEmpty() && cancelJournalled(konRec);
+        if (!left)
+            removeLogFfn(useDop ? 1 : 0);  // its copy would pass for a receipt at a register
         chekReplace(pjcc, before, true);
         pjcc->outCurChek(-1);
-        if (nextBefore >= 0 && !jrnsmen->setNextOtmChekNom(nextBefore))
+        if (nextBefore >= 0 && !left && !jrnsmen->setNextOtmChekNom(nextBefore))
             SysLoad::logErrT(QStringLiteral("Tellor::otmChekNoReg: номер отменённого чека не возвращён: в номерах пропуск"));
         protEnd(1, QStringLiteral("Отмена чека не записана в журнал."));
         outError(1, QString::fromUtf8(kOtmChek), QStringLiteral("Отмена не записана в журнал. Чек не отменён."));
@@ -461,6 +470,17 @@ void Tellor::koOtmNulChek()
         SysLoad::logErrT(QStringLiteral("Tellor::koOtmNulChek: пустой чек не отменён"));
 }
 
+bool Tellor::cancelJournalled(const QByteArray &kon)
+{
+    for (qint64 i = jrnsmen->records() - 1; i >= 0; --i) {
+        QByteArray r = jrnsmen->recordAt(i);
+        const int k = r.isEmpty() ? 0 : jrn->getOper(&r);
+        if (k == jrn->kopOTMKON || k == jrn->kopSUPOTMKON)
+            return r == kon;
+    }
+    return false;
+}
+
 // A cancellation is journalled with its copy for the register beside it
 // (the copy's end record its kind, number, register and time), then the
 // open receipt's file is cleared and the copy goes. Cut between, the journal
@@ -484,15 +504,7 @@ void Tellor::otmRegBack()
         pjcc->clear();
         if (kon.isEmpty())
             continue;
-        bool journalled = false;
-        for (qint64 i = jrnsmen->records() - 1; i >= 0; --i) {
-            QByteArray r = jrnsmen->recordAt(i);
-            const int k = r.isEmpty() ? 0 : jrn->getOper(&r);
-            if (k == jrn->kopOTMKON || k == jrn->kopSUPOTMKON) {
-                journalled = r == kon;
-                break;
-            }
-        }
+        const bool journalled = cancelJournalled(kon);
         SysLoad::logText(QStringLiteral("Tellor::otmRegBack: %1 в журнале %2").arg(fr).arg(journalled));
         if (!journalled) {
             // its copy would pass for a receipt at a register

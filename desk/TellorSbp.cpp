@@ -46,6 +46,11 @@ int Tellor::koSbp(int kind, int summa)
         outError(rc, QStringLiteral("Оплата по СБП."), sbpErrText);
         if (dqrPok)
             dqrPok->putERROR();
+        // The bank's answer the component left in the receipt goes to the
+        // disk with it: a power cut before the next key lost it, and the
+        // receipt came back without the refused payment's record.
+        if (pjcc->getRecCount() > pay)
+            saveChekOrTell(QStringLiteral("Оплата по СБП."));
         return rc;
     }
     pjcc->tovReport();

@@ -1573,6 +1573,58 @@ TEST_F(TellorMoneyPathTest, AReceiptCancelledAsThePowerGoesIsCancelledOnce)
     reconciles();
 }
 
+// The disk fails the journal's sync of a cancellation, and its cut back
+// too, and goes on: the cashier is told it is not cancelled, the journal
+// holding it whole until its next write. Cancelled again in that run, or
+// the power going first (the start goes by what the journal holds), the
+// journal counts one cancellation.
+TEST_F(TellorMoneyPathTest, ACancellationTheDiskFailedToSyncIsCancelledOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    int k = 0;
+    {
+        scan("4600000000017");
+        z7test::CutDisk disk(dat(QString()));
+        ASSERT_TRUE(disk.ready());
+        disk.count();
+        type(QStringLiteral("OTMCHEK"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        k = disk.changes().indexOf(QStringLiteral("sync pkm.jrn")) + 1;
+    }
+    ASSERT_GT(k, 0);
+    for (const bool powerGoes : {false, true}) {
+        SCOPED_TRACE(powerGoes ? "the power goes" : "cancelled again");
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        const qint64 cnt = js.otmCnt, total = js.otmTotal;
+        scan("4600000000017");
+        {
+            z7test::CutDisk disk(dat(QString()));
+            ASSERT_TRUE(disk.ready());
+            disk.count();
+            disk.cutAt(k, z7test::Tear::TornOn);
+            type(QStringLiteral("OTMCHEK"));
+            ASSERT_TRUE(disk.stopped());
+        }
+        EXPECT_EQ(err(), QStringLiteral("Отмена чека. / Отмена не записана в журнал. Чек не отменён."));
+        ASSERT_EQ(desk->pjcc->itog, 6250) << "open as it was";
+        clearError();
+        if (powerGoes) {
+            ASSERT_NO_FATAL_FAILURE(powerCut(true));
+            EXPECT_EQ(err(), QStringLiteral("Отмена чека. / Чек отменён до перезапуска кассы и записан в журнал смены."));
+        } else {
+            type(QStringLiteral("OTMCHEK"));
+            EXPECT_EQ(err(), QString());
+        }
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.otmCnt, cnt + 1);
+        EXPECT_EQ(js.otmTotal, total + 6250);
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+    }
+    reconciles();
+}
+
 // An earlier return by the receipt cannot be known while a closed shift's
 // journal cannot be read: the return is refused and says which journal.
 TEST_F(TellorMoneyPathTest, AReturnIsRefusedWhileAJournalCannotBeRead)

@@ -664,6 +664,13 @@ TEST_F(TellorVzvKrtTest, SbpSaleThroughTheBanksQrApi)
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Платёж отклонен"));
     EXPECT_EQ(prn.itogCalls, 1);
     EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("OPL4")));
+    // The bank's answer stands in the receipt's file too: the till started
+    // again finds the receipt open with it, unpaid.
+    const QStringList before = kinds(desk->pjcc);
+    ASSERT_TRUE(before.contains(QStringLiteral("TVL")));
+    newDesk();
+    ASSERT_TRUE(desk->pjcc->load(dat(QStringLiteral("curchek.jrn"))));
+    EXPECT_EQ(kinds(desk->pjcc), before);
     psbpavt = savedAvt;
     prfbsbpparm = savedSbp;
 }

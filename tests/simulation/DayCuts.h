@@ -81,6 +81,7 @@ struct StepCount {
     };
     std::vector<Receipt> receipts;
     QString lastKey;  // the last payment key typed
+    QString lastAmount;  // the amount typed just before it (a cash part), or empty
     size_t lastKeyAt = 0;  // its receipt sample
     Money cancelTotal = 0;  // the receipt's total as the cancel key began
     qint64 slips = 0;       // the bank terminal's slip number as the step ended (one an operation)

@@ -135,6 +135,7 @@ private:
     bool reopening = false;                         // the desk being made again, its open receipt not yet back
     // The cashier signed in all day.
     static constexpr int cashierNom = 3;
+    static constexpr int tableCashierNom = 1;  // the cashier the back office's table gives the code
     void signIn();
     void journalSignIn();
     // The cashier's sign-in journalled (a refusal of a full disk once made

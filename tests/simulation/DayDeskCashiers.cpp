@@ -64,7 +64,7 @@ QString DayDesk::cashierTable(const Step &s)
 
     // The cashier signs in by the code and sells.
     const int nom = cashiers->findTellor(cashierCode);
-    same(&faults, QStringLiteral("the cashier's number by the code"), nom, 1);
+    same(&faults, QStringLiteral("the cashier's number by the code"), nom, tableCashierNom);
     same(&faults, QStringLiteral("the cashier's name"), cashiers->getFio(nom), L.cashierFio);
     same(&faults, QStringLiteral("the cashier's role"), cashiers->stringGetPrava(nom), QStringLiteral("Кассир"));
     if (!faults.isEmpty())
@@ -74,10 +74,17 @@ QString DayDesk::cashierTable(const Step &s)
     desk->kasNom = desk->lastKasNom = nom;
     desk->kasFio = cashiers->getFio(nom);
     keys.last() += QStringLiteral(" [sign-in]");
+    // The sign-in is journalled as the desk's is: the cashier report gives
+    // the receipt to its head's cashier even where a power cut puts another
+    // cashier's sign-in before it as the till finishes it.
+    if (!signInJournalled())
+        return QStringLiteral("the table's cashier's sign-in is not journalled: ") + js.getLastMsg();
     Step next = s;
     next.kind = Kind::Sale;
     next.pay = Pay::Exact;
+    const LedgerGroup before = L.bothSales();
     const QString e = sale(next);
+    L.tableSales = Ledger::joined(L.tableSales, Ledger::joined(L.bothSales(), before, -1));
     // The day's cashier, whose sign-in the shift's journal holds, takes the
     // desk back: the receipts after are his by their heads in the cashier
     // report, behind whatever sign-in of another cashier a power cut puts

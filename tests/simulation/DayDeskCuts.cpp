@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -240,6 +241,13 @@ const QStringList closeMarks{QStringLiteral("ITOG"),    QStringLiteral("ITOGFR")
                              QStringLiteral("NLGPI"),   QStringLiteral("CHEKKON"),     QStringLiteral("CHEKREGNACH"),
                              QStringLiteral("FRERR"),   QStringLiteral("BANKCHEK"),    QStringLiteral("BANKOTM"),
                              QStringLiteral("KUPNOM")};
+
+// An amount typed on the keys before a payment key: "331.24".
+bool isAmount(const QString &w)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    return re.match(w).hasMatch();
+}
 
 // The payment and cancel keys: the cashier's last word on a receipt (the
 // prepayment key settles the rest after a cash part paid by the cash key).
@@ -492,6 +500,7 @@ QString DayDesk::countStep(const Step &s)
     };
     seen(true, 0);
     disk->onChange = [&](int n) { seen(false, n - 1); };
+    QString before;  // the word typed before this one
     wordSeen = [&](const QString &w) {
         // A key typed into the desk's prompt (the price it asked) answers
         // the prompt: it pays nothing and closes no receipt.
@@ -503,8 +512,10 @@ QString DayDesk::countStep(const Step &s)
         }
         if (closingKey(w) && !intoPrompt) {
             c.lastKey = w;
+            c.lastAmount = isAmount(before) ? before : QString();
             c.lastKeyAt = c.receipts.size() - 1;
         }
+        before = w;
     };
     disk->count();
     const QString e = runStep(s);
@@ -542,13 +553,14 @@ QString DayDesk::cutStep(const Step &s)
         // The disk failed a change and went on, and the step's keys with it.
         // A document the failed write of its last payment or cancel key left
         // open (or unjournalled) is the cashier's to finish after the
-        // message: that key again, once. One left open by a key before is
-        // taken up after the start, as after a cut.
+        // message: that key again, once, with the amount typed before it
+        // (a cash part typed as the whole would pay it all). One left open
+        // by a key before is taken up after the start, as after a cut.
         keys.last() += QStringLiteral(" [the disk failed change %1 and went on]").arg(p.k);
         if (!c.lastKey.isEmpty() && c.receipts[c.lastKeyAt].at <= p.k - 1 && desk->pjcc->getRecCount() != 0) {
             keys.last() += err().isEmpty() ? QStringLiteral(" [told nothing]") : QStringLiteral(" [told: %1]").arg(err());
             clearError();
-            typeKeys(c.lastKey);
+            typeKeys(c.lastAmount.isEmpty() ? c.lastKey : c.lastAmount + QLatin1Char(' ') + c.lastKey);
         }
     }
     wordSeen = nullptr;
@@ -664,8 +676,14 @@ QString DayDesk::cutStep(const Step &s)
             && dfr->stat(QStringLiteral("test")).shiftState != 0)
             e = finishSecondZ();
     }
+    // The table's cashier's sale the register did not count before the
+    // power went is finished by the cashier who opened the desk, back open
+    // or typed anew: his, by the head it then gets, in the cashier report.
+    const bool saleAnew = s.kind == Kind::CashierTable && L.tableSales.count == c.start.tableSales.count;
     if (e.isEmpty())
         e = finishOpen(size_t(state));
+    if (saleAnew)
+        L.tableSales = c.start.tableSales;
     // The register's own sale counted and its shift not closed by the step's
     // Z: the journal lacks the sale as before the cut, the sign-in tells the
     // totals apart again, and the Z closes the shift.

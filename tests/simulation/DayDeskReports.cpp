@@ -231,18 +231,38 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
             ++end;
         kas.erase(kas.begin() + at, kas.begin() + end);
     }
+    // The table's cashier, signed in by the code, has the sales made so
+    // and nothing else; the day's cashier everything else.
+    {
+        const int at = kas.indexOf(QStringLiteral("номер=%1").arg(tableCashierNom));
+        int end = at + 1;
+        while (at >= 0 && end < kas.size() && !kas[end].startsWith(QStringLiteral("номер=")))
+            ++end;
+        const QStringList got = at >= 0 ? kas.mid(at, end - at) : QStringList();
+        if (at >= 0)
+            kas.erase(kas.begin() + at, kas.begin() + end);
+        const LedgerGroup none;
+        const QStringList want = QStringList{QStringLiteral("номер=%1").arg(tableCashierNom)} + block(L.tableSales)
+                                 + block(none) + block(none) + block(none) + counter(0, 0) + counter(0, 0)
+                                 + counter(0, 0) + counter(0, 0) + counter(0, 0) + counter(0, 0)
+                                 + QStringList{QStringLiteral("выручка=") + Ledger::money(L.tableSales.total),
+                                               QStringLiteral("выр.наличными=") + Ledger::money(L.tableSales.kinds[0])};
+        if (at >= 0 || L.tableSales.count != 0)
+            sameFigures(&faults, what + QStringLiteral(": the cashier report of the table's cashier"), got, want);
+    }
     // What was journalled before any cashier signed in to the shift is in
     // no cashier's block.
     const LedgerCount in = L.listedCashIn(), out = L.listedPayouts();
     sameFigures(&faults, what + QStringLiteral(": the cashier report"), kas,
-                QStringList{QStringLiteral("номер=%1").arg(cashierNom)} + blocks
+                QStringList{QStringLiteral("номер=%1").arg(cashierNom)} + block(Ledger::joined(sales, L.tableSales, -1))
+                    + block(returns) + block(L.pkp) + block(L.vpkp)
                     + counter(L.discounts.count, L.discounts.total) + counter(L.surcharges.count, L.surcharges.total)
                     + counter(L.cancelled.count, L.cancelled.total)
                     + counter(in.count - L.cashInUnsigned.count, in.total - L.cashInUnsigned.total)
                     + counter(out.count - L.payoutsUnsigned.count, out.total - L.payoutsUnsigned.total)
                     + counter(L.stornos.count, L.stornos.total)
-                    + QStringList{QStringLiteral("выручка=") + Ledger::money(vir),
-                                  QStringLiteral("выр.наличными=") + Ledger::money(virNal)});
+                    + QStringList{QStringLiteral("выручка=") + Ledger::money(vir - L.tableSales.total),
+                                  QStringLiteral("выр.наличными=") + Ledger::money(virNal - L.tableSales.kinds[0])});
 }
 
 } // namespace sim

@@ -316,6 +316,9 @@ struct Ledger {
     // and whether a report of refused lines lies beside the table's file.
     QString cashierFio = QStringLiteral("Кассир");
     bool cashierReport = false;
+    // The sales of the open shift the table's cashier made, signed in by
+    // the code (the cashier report's block of that cashier).
+    LedgerGroup tableSales;
 
     static QString money(Money v)
     {
@@ -358,18 +361,19 @@ struct Ledger {
     // administrator's reports count them.
     LedgerGroup bothSales() const { return joined(prd, dop); }
     LedgerGroup bothReturns() const { return joined(vprd, dopVprd); }
-    static LedgerGroup joined(LedgerGroup a, const LedgerGroup &b)
+    // b added to a (sign 1), or taken from it (sign -1).
+    static LedgerGroup joined(LedgerGroup a, const LedgerGroup &b, int sign = 1)
     {
-        a.count += b.count;
-        a.total += b.total;
-        a.rounding += b.rounding;
-        a.cashRoubles += b.cashRoubles;
+        a.count += sign * b.count;
+        a.total += sign * b.total;
+        a.rounding += sign * b.rounding;
+        a.cashRoubles += sign * b.cashRoubles;
         for (size_t i = 0; i < 4; ++i) {
-            a.kinds[i] += b.kinds[i];
-            a.kindCount[i] += b.kindCount[i];
+            a.kinds[i] += sign * b.kinds[i];
+            a.kindCount[i] += sign * b.kindCount[i];
         }
         for (size_t i = 0; i < a.vat.size(); ++i)
-            a.vat[i] += b.vat[i];
+            a.vat[i] += sign * b.vat[i];
         return a;
     }
     // Whether the open shift has anything in it: a Z has a shift to close.
@@ -418,6 +422,7 @@ struct Ledger {
         discounts = LedgerCount();
         surcharges = LedgerCount();
         bonus = LedgerCount();
+        tableSales = LedgerGroup();
         ++shifts;
         drawerAtOpen = drawer;
         dopDrawerAtOpen = dopDrawer;
