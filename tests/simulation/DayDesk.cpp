@@ -736,13 +736,13 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
     return QString();
 }
 
-QString DayDesk::cashOp(const Step &s, bool in)
+QString DayDesk::cashOp(const Step &s, bool in, Money again)
 {
-    Money amount = in ? 1 + Money(s.a) * 10 : (L.drawer > 0 ? 1 + s.a % L.drawer : 100);
+    Money amount = again ? again : in ? 1 + Money(s.a) * 10 : (L.drawer > 0 ? 1 + s.a % L.drawer : 100);
     // On a day of two registers a payout now and then asks more than the
     // main drawer holds, at times more than both hold: the desk splits it
     // (never past what the amount's entry takes).
-    if (!in && dfr && s.b % 3 == 1)
+    if (!again && !in && dfr && s.b % 3 == 1)
         amount = qMin(Money(999999999), qMax(Money(0), L.drawer) + 1 + s.a % (qMax(Money(0), L.dopDrawer) + 100));
     if (in)
         answerMainRegister();

@@ -152,7 +152,9 @@ private:
     [[nodiscard]] QString returnLine(const Step &s, bool cut = false);
     [[nodiscard]] QString returnParts(const Step &s);
     [[nodiscard]] QString returnPart(LedgerSale &sale, int li, long long q, bool cut);
-    [[nodiscard]] QString cashOp(const Step &s, bool in);
+    // A cash-in or a payout of the step's amount, or of `again` (one done
+    // again after a cut took it).
+    [[nodiscard]] QString cashOp(const Step &s, bool in, Money again = 0);
     void bookCashOp(bool in, Money amount);
     [[nodiscard]] QString report(bool z);
     [[nodiscard]] QString powerCut(const Step &s);

@@ -321,8 +321,8 @@ QString DayDesk::cashCut(const Step &s)
              qint64(before.sumkasnal));
         if (!faults.isEmpty())
             return QString();
-        // Done again, it counts once.
-        return cashOp(op, in);
+        // Done again, the same amount, it counts once.
+        return cashOp(op, in, amount);
     }
     same(&faults, QStringLiteral("the register's operation counted after the cut"),
          qint64(in ? fr.r.sumvnes - before.sumvnes : fr.r.sumvipl - before.sumvipl), amount);
