@@ -1432,9 +1432,30 @@ public:
 private:
 
     // ---- Card payment, bank receipts, refund to a card, SBP payment and copies on the
-    //      additional printers (TellorCard.cpp, TellorBankChek.cpp, TellorVzvKrt.cpp,
-    //      TellorSbp.cpp, TellorDopPrn.cpp) ----
+    //      additional printers (TellorCard.cpp, TellorCardAsked.cpp, TellorBankChek.cpp,
+    //      TellorVzvKrt.cpp, TellorSbp.cpp, TellorDopPrn.cpp) ----
 public:
+    // Before the terminal moves money for the open receipt: its mark that
+    // the terminal is asked for summa, on the disk; false (the cashier told,
+    // the mark gone) when the disk did not take it, and the terminal is not
+    // to be asked.
+    [[nodiscard]] bool markTerminalAsked(int summa, const QString &title);
+    // The terminal has answered: its mark goes (the answer is in the
+    // receipt, saved with it).
+    void settleTerminalAsked();
+    // A receipt back after a restart with a mark its terminal never
+    // answered: the operation may have moved the money. A cancellable one
+    // (a card payment) is cancelled at the terminal when it can name it, and
+    // 0: to be asked again. Else the cashier checks it at the terminal: with
+    // askCashier asked whether it was made, 2 made (the mark gone, the
+    // payment the caller's to record), 0 not made (to be asked again);
+    // without, told what to check, the mark an error of an operation not
+    // known. 1: the receipt stays unpaid.
+    [[nodiscard]] int terminalLeftAsked(bool cancellable, bool askCashier, const QString &title);
+    // The receipt whose disk copy the mark goes into.
+    JrnCurCh *askedChek();
+    // The open receipt's last cancel slip of a terminal, -1 when none.
+    int lastCancelSlipAt();
     [[nodiscard]] int sumBezNal(int kind, int summa, int *itog);
     [[nodiscard]] int koBezNal_1(int kind);
     [[nodiscard]] int koCoreBezNal(int kind);

@@ -319,6 +319,11 @@ int Tellor::beznalDvaPp(int kind)
         pjcc->tovReport();
         return beznalDopPart(kind, title);
     }
+    // The whole receipt back after a cut in its main part's card payment:
+    // which part the terminal may have paid is the cashier's to see there.
+    setCurPp(true);
+    if (terminalLeftAsked(true, false, title) != 0)
+        return 1;
     chekNaDva(false);
     // The whole receipt stays on the disk while its main part is paid; when
     // it cannot, the receipt goes back to before the payment.
@@ -492,6 +497,16 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         outPoditog();
         return true;
     };
+    // What the terminal was asked before a power cut and never answered is
+    // settled before it is asked for this receipt's money again.
+    const int asked = terminalLeftAsked(!(pjcc->chekType == 3 && !vzvGetRrnOtm().isEmpty()), true, title);
+    if (asked == 1)
+        return 1;
+    if (asked == 2) {
+        if (!pay())
+            SysLoad::logErrT(QStringLiteral("Tellor::oplKreKrt: оплата по карте %1 не сохранена на диске").arg(summa));
+        return 0;
+    }
     if (!curPp) {
         const QString side = main ? QStringLiteral("осн. ФР") : QStringLiteral("доп. ФР");
         const QString need = nastrterm ? nastrterm->getDvaFrOpt(
@@ -514,6 +529,9 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         outError(1, QStringLiteral("Регистрация чека."), curPpErr);
         return 1;
     }
+    // The terminal is asked only with the disk saying so.
+    if (!markTerminalAsked(summa, title))
+        return 1;
     if (dplPok) {
         QList<TypeFrDpStr> lines =
             DplPok::plainLines({QStringLiteral("Авторизация карты"), QStringLiteral("Авторизация карты")});
@@ -537,6 +555,8 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     isSpravMod = savedSprav;
     kasRegim = savedRegim;
     flItogBusy = savedBusy;
+    // The answer is in the receipt; it goes to the disk in its place below.
+    settleTerminalAsked();
     SysLoad::logText(QStringLiteral("Tellor::oplKreKrt: %1 %2 %3 %4").arg(kind).arg(summa).arg(main).arg(rc));
     // A refund by the reference number has no cancellation at the terminal:
     // one whose result is unknown (4) is not asked to be cancelled, whose
@@ -649,15 +669,11 @@ int Tellor::otherAmount(int kind, int summa, int approved, const QString &title)
     // carried out for another amount than the card paid answers not
     // cancelled and leaves its own slip in the receipt: the payment is
     // reversed already, and a refund by number would reverse it once more.
-    const auto lastCancelSlip = [this]() {
-        return qMax(pjcc->findLastRecKop(jrn->getKop(QStringLiteral("BANKAVR"))),
-                    pjcc->findLastRecKop(jrn->getKop(QStringLiteral("RRNAVR"))));
-    };
-    const int slipBefore = lastCancelSlip();
+    const int slipBefore = lastCancelSlipAt();
     // The terminal prints nothing of its own: the approval and what reverses
     // it are printed below, once each.
     bool done = curPp->avarOtm(pjcc, curPpMain, parentWid, false) == 1;
-    const bool otherCancel = !done && lastCancelSlip() > slipBefore;
+    const bool otherCancel = !done && lastCancelSlipAt() > slipBefore;
     if (!done && !otherCancel) {
         const int at = pjcc->findLastRecKop(jrn->getKop(QStringLiteral("RRN")));
         QByteArray r = at >= 0 ? pjcc->getRec(at) : QByteArray();

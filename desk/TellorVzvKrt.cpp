@@ -251,7 +251,14 @@ int Tellor::koVzvKrt()
     if (answered) {
         rc = pjcc->findRecKop(jrn->getKop(QStringLiteral("PPERR"))) >= 0 ? 1 : 0;
     } else {
-        rc = pinpad->vzvRrn(pjcc, true, summa, rrn, true, nullptr);
+        // A refund asked before a power cut and never answered may have been
+        // made: the cashier checks it at the terminal before it is asked again.
+        const int left = terminalLeftAsked(false, true, title);
+        if (left == 1 || (left == 0 && !markTerminalAsked(summa, title)))
+            return 1;
+        // Made before the cut: closed without asking the terminal again.
+        rc = left == 2 ? 0 : pinpad->vzvRrn(pjcc, true, summa, rrn, true, nullptr);
+        settleTerminalAsked();
         if (rc == 3) {
             // Refunded whatever the amount: the receipt has no goods to hold it to.
             summa = vzvOtherAmount(pinpad, summa, std::numeric_limits<int>::max(), QStringLiteral("OPL2"));

@@ -66,6 +66,8 @@ public:
             sumOper = oplPaid;
         if (rc == 7)
             flNoInit = true;
+        if (onMoved)
+            onMoved();
         return rc;
     }
     int vzvRrn(JrnCurCh *chek, bool main, int summa, const QString &rrn, bool fl, QWidget *) override
@@ -79,6 +81,8 @@ public:
             const int made = vzvRc == 3 ? sumOper : summa;
             Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ВОЗВРАТ %1").arg(made))) >= 0);
         }
+        if (onMoved)
+            onMoved();
         return vzvRc;
     }
     int avarOtm(JrnCurCh *chek, bool main, QWidget *, bool emergency) override
@@ -102,6 +106,9 @@ public:
     }
     QList<int> answers;
     QStringList calls;
+    // Run as the terminal has answered a payment or a refund, before the
+    // desk has its answer (where a test lets the power go).
+    std::function<void()> onMoved;
     int vzvRc = 0, vzvPaid = 0, oplPaid = 0;
     bool otmOk = true, otmOther = false, link = true;
 };

@@ -227,6 +227,104 @@ TEST_F(TellorVzvKrtTest, ARefundBackAfterACutIsNeitherMadeNorJournalledAgain)
     }
 }
 
+// The power goes as the terminal has moved the money, before its slip
+// reaches the receipt's file: a refund receipt by its reference number, a
+// return refunded by the number, a sale paid by card. After the restart the
+// receipt is back without the terminal's answer, and its payment key asks
+// the terminal for nothing before the cashier, who checks the terminal, says
+// whether it was made: made, the receipt is closed on it, the card moved
+// once; not made, the terminal is asked again.
+TEST_F(TellorVzvKrtTest, AnOperationTheTerminalMadeBeforeACutIsNotMadeAgain)
+{
+    const QString saved = dat(QStringLiteral("curchek.jrn"));
+    struct Case
+    {
+        const char *name;
+        int type;
+        bool made;
+    };
+    for (const Case &t : {Case{"refund receipt", 23, true}, Case{"refund receipt not made", 23, false},
+                          Case{"return by number", 3, true}, Case{"sale by card", 2, true}}) {
+        SCOPED_TRACE(t.name);
+        for (const char *f : {"pkm.jrn", "curchek.jrn"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        prn.reset();
+        prn.viplOk = true;
+        if (t.type == 3) {
+            ASSERT_NO_FATAL_FAILURE(freshReturn(true));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(newDesk());
+            pp.calls.clear();
+            if (t.type == 2) {
+                ASSERT_NO_FATAL_FAILURE(sale(50000));
+            } else {
+                script = QStringList{"10 ITOG", "42 ITOG"};
+                ASSERT_EQ(desk->vzvKrt(), 0) << desk->lastErrText.toStdString();
+            }
+        }
+        const auto pay = [&] {
+            return t.type == 23 ? desk->koHandle(QStringLiteral("OPL2")) : desk->koBezNal(2);
+        };
+        QByteArray left;  // the receipt's file as the power left it
+        pp.onMoved = [&] { left = z7test::readBytes(saved); };
+        static_cast<void>(pay());  // the power goes in it
+        pp.onMoved = nullptr;
+        ASSERT_FALSE(left.isEmpty());
+        const QString moved = pp.calls.value(0);
+        ASSERT_FALSE(moved.isEmpty());
+        desk.reset();
+        ASSERT_TRUE(z7test::writeBytes(saved, left));
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        desk->otkrChekBack();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt is back";
+        pp.calls.clear();
+        const int itogBefore = prn.itogCalls;
+        const QStringList before = journal();
+        QString asked;
+        z7test::answerQuestion([&](QWidget *w) {
+            auto *d = qobject_cast<DlgErrWin *>(w);
+            ASSERT_NE(d, nullptr);
+            asked = d->teText->toPlainText();
+            (t.made ? d->pbOK : d->pbCancel)->click();
+        });
+        desk->lastErrCode = 0;
+        EXPECT_EQ(pay(), 0) << desk->lastErrText.toStdString();
+        EXPECT_TRUE(asked.contains(QStringLiteral("могла пройти до сбоя питания: проверьте её на терминале"))) << asked.toStdString();
+        // FIXED: the receipt came back as never paid, and the terminal was
+        // asked for the same money again.
+        EXPECT_EQ(pp.calls.count(moved), t.made ? 0 : 1) << pp.calls.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        const QStringList k = journal();
+        EXPECT_EQ(k.count(QStringLiteral("CHEKKON")), before.count(QStringLiteral("CHEKKON")) + 1);
+        if (t.type != 23) {
+            EXPECT_EQ(prn.itogCalls, itogBefore + 1);
+        }
+        // Stored without an error of the terminal, which its readers would
+        // take for a refusal.
+        EXPECT_EQ(k.count(QStringLiteral("PPERR")), before.count(QStringLiteral("PPERR")));
+    }
+}
+
+// A disk that does not take the mark of the operation: the terminal is not
+// asked, the cashier is told, the receipt stays unpaid without the mark.
+TEST_F(TellorVzvKrtTest, TheTerminalIsNotAskedWithoutItsMarkOnTheDisk)
+{
+    pinpad = &pp;
+    ASSERT_NO_FATAL_FAILURE(newDesk());
+    pp.calls.clear();
+    ASSERT_NO_FATAL_FAILURE(sale(50000));
+    ASSERT_TRUE(desk->saveChek(QStringLiteral("test")));
+    {
+        z7test::FailingPath fail(dat(QStringLiteral("curchek.jrn")), z7test::FsFailure::FolderInPlace);
+        ASSERT_TRUE(fail.ready());
+        EXPECT_NE(desk->koBezNal(2), 0);
+    }
+    EXPECT_FALSE(desk->lastErrText.isEmpty());
+    EXPECT_TRUE(pp.calls.filter(QStringLiteral("opl")).isEmpty()) << pp.calls.join(QStringLiteral(", ")).toStdString() << desk->lastErrText.toStdString();
+    EXPECT_EQ(desk->pjcc->findRecKop(j().getKop(QStringLiteral("PPERR"))), -1);
+    EXPECT_EQ(desk->pjcc->opl2, 0);
+}
+
 // A refund the terminal made is never journalled as cancelled: the cancel
 // key refuses it, and the payment key journals it.
 TEST_F(TellorVzvKrtTest, ARefundTheTerminalMadeIsNotCancelled)

@@ -98,6 +98,7 @@ private:
     [[nodiscard]] QString cutStep(const Step &s);
     [[nodiscard]] QString between(Between b, Money held);
     bool receiptWritten(size_t from, int done) const;
+    [[nodiscard]] bool markWhole(int from) const;
     QString refundsInJournal(const QString &rrn, int chekType);
     QString handBackOf(JrnCurCh *c, Money total);
     [[nodiscard]] QString finishOpen(size_t state);

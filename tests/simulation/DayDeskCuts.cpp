@@ -17,6 +17,7 @@
 #include "support/FailingFs.h"
 #include "support/TestFiles.h"
 #include "tables/TabDsr.h"
+#include "ui/DlgErrWin.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,8 +25,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -628,6 +631,18 @@ QString DayDesk::cutStep(const Step &s)
     }
     L.termCount = c.receipts[end].termCount;
     L.termSum = c.receipts[end].termSum;
+    // The terminal moves money only once the open receipt's file holds the
+    // mark that it is asked: the save of the receipt ahead of the terminal's
+    // first write in the key the cut fell in. Cut before that save was
+    // whole, the key asked the terminal nothing.
+    size_t in = 0;
+    for (size_t i = 0; i < c.receipts.size(); ++i)
+        if (c.receipts[i].word && c.receipts[i].at <= p.k - 1)
+            in = i;
+    if (!markWhole(c.receipts[in].at)) {
+        L.termCount = c.receipts[in].termCount;
+        L.termSum = c.receipts[in].termSum;
+    }
     splitNotCharged(termAsked, termTook);
     adopt(c.registers[size_t(state)].ledger);
     // A receipt cancelled at the desk alone (refused before the register
@@ -1045,8 +1060,31 @@ QString DayDesk::finishOpen(size_t state)
     int i = 0;
     bool feeding = false;
     QElapsedTimer asking;  // since a prompt with nothing of the step's to type waits
+    // A card operation the desk asked of the terminal before the power went,
+    // whose answer never reached the disk: the desk asks the cashier whether
+    // it was made, which the cashier sees at the terminal, a device of its
+    // own that kept its day: a refund by number made has its slip there (the
+    // uncut step's last), a payment made its day's count.
+    bool madeBefore = false;  // answered made: closed without the terminal's slip
+    const auto answerMade = [&] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *d = qobject_cast<DlgErrWin *>(w);
+            if (!d || d->isHidden() || !d->teText->toPlainText().contains(QStringLiteral("могла пройти до сбоя питания")))
+                continue;
+            const bool made = term && (byNumber ? term->rrnCounter == c.slips
+                                                : L.termCount > c.start.termCount && term->kolOpl == L.termCount);
+            keys.last() += QStringLiteral(" [asked whether the terminal made it: %1]")
+                               .arg(made ? QStringLiteral("made") : QStringLiteral("not made"));
+            madeBefore = madeBefore || made;
+            (made ? d->pbOK : d->pbCancel)->click();
+            return true;
+        }
+        return false;
+    };
     QTimer feeder;
     QObject::connect(&feeder, &QTimer::timeout, [&] {
+        if (answerMade())
+            return;
         if (!desk || desk->txtInpDone || feeding || answering) {
             asking.invalidate();
             return;
@@ -1117,7 +1155,7 @@ QString DayDesk::finishOpen(size_t state)
     if (byNumber)
         same(&faults, QStringLiteral("the money back to the card by its number after the cut: its receipts in the "
                                      "journal, the terminal's slips in them"),
-             refundsInJournal(refundRrn, refund ? 23 : 3), QStringLiteral("1, 1"));
+             refundsInJournal(refundRrn, refund ? 23 : 3), madeBefore ? QStringLiteral("1, 0") : QStringLiteral("1, 1"));
     // The terminal, a device of its own, made what the uncut step asked of
     // it, before the power went and after: its refund once.
     if (byNumber)
@@ -1186,6 +1224,32 @@ QString DayDesk::cardStruckOutWithNoTerminal(size_t state)
     checkTerminal(what);
     desk->koCancel(QStringLiteral("test"));
     return QString();
+}
+
+// Whether the mark of the first terminal operation of the key whose changes
+// begin at `from` was whole on the disk as the power went: the open
+// receipt's save before the terminal's first write (the uncut run's
+// changes). A key that asked the terminal nothing has none to miss.
+bool DayDesk::markWhole(int from) const
+{
+    const StepCount &c = *cut->count;
+    const CutPoint &p = cut->at;
+    int t = from;
+    while (t < c.texts.size() && !c.texts[t].contains(QLatin1String(" prm/ppsimul_")))
+        ++t;
+    int last = t;  // the save's last change (its folder's sync), and its first
+    while (last > from && c.texts[last - 1] != QLatin1String("rename dat/curchek.jrn.z7save dat/curchek.jrn"))
+        --last;
+    if (t >= c.texts.size() || last == from)
+        return true;
+    int first = last - 1;
+    while (first > from && c.texts[first] != QLatin1String("remove dat/curchek.jrn.z7save"))
+        --first;
+    // Changes done: before the k-th (its own too, the unsynced lost, after
+    // it); a disk that went on failed the k-th alone.
+    if (p.tear == z7test::Tear::TornOn)
+        return p.k - 1 < first || p.k - 1 > last;
+    return last <= (p.tear == z7test::Tear::After ? p.k - 1 : p.k - 2);
 }
 
 // What the cashier is told to hand back as the open sale `c` (of the total
