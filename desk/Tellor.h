@@ -1452,6 +1452,11 @@ public:
     // without, told what to check, the mark an error of an operation not
     // known. 1: the receipt stays unpaid.
     [[nodiscard]] int terminalLeftAsked(bool cancellable, bool askCashier, const QString &title);
+    // Whether a payment of kind may be taken with what the terminal was
+    // asked: false (the cashier told) while the receipt holds an operation
+    // it never answered and kind is not one the terminal pays, whose key
+    // settles it first.
+    [[nodiscard]] bool askedSettledFor(int kind);
     // The receipt whose disk copy the mark goes into.
     JrnCurCh *askedChek();
     // The open receipt's last cancel slip of a terminal, -1 when none.

@@ -37,6 +37,13 @@ int askedAt(JrnCurCh *c)
     return -1;
 }
 
+// The amount the mark at n was asked for, as the receipt shows it.
+QString askedAmount(JrnCurCh *c, int n)
+{
+    QByteArray mark = c->getRec(n);
+    return TabDsr::stringFromRec(&mark, jrn->txtText, QString()).mid(QString::fromUtf8(kAskedText).size()).trimmed();
+}
+
 } // namespace
 
 int Tellor::lastCancelSlipAt()
@@ -76,9 +83,7 @@ int Tellor::terminalLeftAsked(bool cancellable, bool askCashier, const QString &
     const int n = askedAt(pjcc);
     if (n < 0)
         return 0;
-    QByteArray mark = pjcc->getRec(n);
-    const QString amount =
-        TabDsr::stringFromRec(&mark, jrn->txtText, QString()).mid(QString::fromUtf8(kAskedText).size()).trimmed();
+    const QString amount = askedAmount(pjcc, n);
     SysLoad::logErrT(QStringLiteral("Tellor::terminalLeftAsked: %1 %2 %3").arg(amount).arg(cancellable).arg(bool(curPp)));
     // A payment the terminal may hold is cancelled there, when it can name
     // one: the cancel's slip in the receipt says it did. A terminal that
@@ -134,4 +139,22 @@ int Tellor::terminalLeftAsked(bool cancellable, bool askCashier, const QString &
     outError(1, title,
              what + QStringLiteral("\nЕсли она прошла, отмените её на терминале, затем оплатите чек снова. Чек не оплачен."));
     return 1;
+}
+
+bool Tellor::askedSettledFor(int kind)
+{
+    // A kind the terminal pays settles the mark itself before it asks the
+    // terminal (oplKreKrt); cash and SBP would take the money a second time.
+    if (kind >= 2 && kind <= 4 && !isSbpKind(kind))
+        return true;
+    const int n = askedAt(pjcc);
+    if (n < 0)
+        return true;
+    const QString amount = askedAmount(pjcc, n);
+    SysLoad::logErrT(QStringLiteral("Tellor::askedSettledFor: %1 %2").arg(kind).arg(amount));
+    outError(1, QStringLiteral("Оплата"),
+             QStringLiteral("Операция по карте на сумму %1 могла пройти до сбоя питания. Сначала нажмите клавишу оплаты "
+                            "картой: она проверит операцию на терминале. Оплата не принята.")
+                 .arg(amount));
+    return false;
 }

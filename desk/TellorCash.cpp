@@ -81,7 +81,10 @@ bool Tellor::avtOpl(int kind)
 {
     if (kind < 1 || kind > 4)
         return false;
-    return avtOper(QStringLiteral("оплата %1").arg(kind), oplName(kind));
+    // Every payment asks the kind's right here: a card operation the
+    // terminal may have made before a power cut is settled before another
+    // kind pays the same receipt.
+    return askedSettledFor(kind) && avtOper(QStringLiteral("оплата %1").arg(kind), oplName(kind));
 }
 
 bool Tellor::avtPsr(int method)

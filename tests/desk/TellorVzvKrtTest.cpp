@@ -61,6 +61,26 @@ protected:
             ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("RRNOTM"), QStringLiteral("987654321098"))), 0);
         }
     }
+    // Pays with the power going as the terminal has moved the money, before
+    // its answer reaches the receipt's file, and brings the receipt back in
+    // a new desk as the power left it; moved: the terminal's call.
+    void cutAfterMoved(const std::function<int()> &pay, QString *moved)
+    {
+        const QString saved = dat(QStringLiteral("curchek.jrn"));
+        QByteArray left;  // the receipt's file as the power left it
+        pp.onMoved = [&] { left = z7test::readBytes(saved); };
+        static_cast<void>(pay());  // the power goes in it
+        pp.onMoved = nullptr;
+        ASSERT_FALSE(left.isEmpty());
+        *moved = pp.calls.value(0);
+        ASSERT_FALSE(moved->isEmpty());
+        desk.reset();
+        ASSERT_TRUE(z7test::writeBytes(saved, left));
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        desk->otkrChekBack();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt is back";
+        pp.calls.clear();
+    }
     // Key sequences typed into the desk's prompts one after another.
     QStringList script;
     QTimer feeder;
@@ -236,7 +256,6 @@ TEST_F(TellorVzvKrtTest, ARefundBackAfterACutIsNeitherMadeNorJournalledAgain)
 // once; not made, the terminal is asked again.
 TEST_F(TellorVzvKrtTest, AnOperationTheTerminalMadeBeforeACutIsNotMadeAgain)
 {
-    const QString saved = dat(QStringLiteral("curchek.jrn"));
     struct Case
     {
         const char *name;
@@ -265,19 +284,8 @@ TEST_F(TellorVzvKrtTest, AnOperationTheTerminalMadeBeforeACutIsNotMadeAgain)
         const auto pay = [&] {
             return t.type == 23 ? desk->koHandle(QStringLiteral("OPL2")) : desk->koBezNal(2);
         };
-        QByteArray left;  // the receipt's file as the power left it
-        pp.onMoved = [&] { left = z7test::readBytes(saved); };
-        static_cast<void>(pay());  // the power goes in it
-        pp.onMoved = nullptr;
-        ASSERT_FALSE(left.isEmpty());
-        const QString moved = pp.calls.value(0);
-        ASSERT_FALSE(moved.isEmpty());
-        desk.reset();
-        ASSERT_TRUE(z7test::writeBytes(saved, left));
-        ASSERT_NO_FATAL_FAILURE(newDesk());
-        desk->otkrChekBack();
-        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt is back";
-        pp.calls.clear();
+        QString moved;
+        ASSERT_NO_FATAL_FAILURE(cutAfterMoved(pay, &moved));
         const int itogBefore = prn.itogCalls;
         const QStringList before = journal();
         QString asked;
@@ -303,6 +311,48 @@ TEST_F(TellorVzvKrtTest, AnOperationTheTerminalMadeBeforeACutIsNotMadeAgain)
         // take for a refusal.
         EXPECT_EQ(k.count(QStringLiteral("PPERR")), before.count(QStringLiteral("PPERR")));
     }
+}
+
+// A sale back after a cut in its card payment is paid by no other key while
+// the card operation is unsettled: the cashier is told to settle it with the
+// card key, the receipt is left as it came back (the buyer would pay twice).
+// The card key then asks the cashier as before.
+TEST_F(TellorVzvKrtTest, NoOtherKeyPaysAReceiptWhoseCardOperationIsUnsettled)
+{
+    ASSERT_NO_FATAL_FAILURE(sale(50000));
+    QString moved;
+    ASSERT_NO_FATAL_FAILURE(cutAfterMoved([&] { return desk->koBezNal(2); }, &moved));
+    const QByteArray back = desk->pjcc->getChek();
+    struct Key
+    {
+        const char *name;
+        std::function<int()> press;
+    };
+    for (const Key &k : {Key{"cash", [&] { return desk->koHandle(QStringLiteral("NAL")); }},
+                         Key{"cash amount", [&] {
+                                 desk->vvSumma = 10000;
+                                 return desk->koSumNal();
+                             }}}) {
+        SCOPED_TRACE(k.name);
+        desk->lastErrText.clear();
+        static_cast<void>(k.press());  // refused: what the cashier is told is checked
+        // FIXED: the receipt was paid in cash with the card's money maybe moved.
+        EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("могла пройти до сбоя питания"))) << desk->lastErrText.toStdString();
+        EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("оплаты картой"))) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->pjcc->getChek(), back);
+        EXPECT_EQ(desk->pjcc->nal, 0);
+        EXPECT_TRUE(pp.calls.isEmpty()) << pp.calls.join(QStringLiteral(", ")).toStdString();
+    }
+    QString asked;
+    z7test::answerQuestion([&](QWidget *w) {
+        auto *d = qobject_cast<DlgErrWin *>(w);
+        ASSERT_NE(d, nullptr);
+        asked = d->teText->toPlainText();
+        d->pbCancel->click();
+    });
+    EXPECT_EQ(desk->koBezNal(2), 0) << desk->lastErrText.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("Операция прошла на терминале?"))) << asked.toStdString();
+    EXPECT_EQ(pp.calls.count(moved), 1) << "not made: asked again";
 }
 
 // A disk that does not take the mark of the operation: the terminal is not
