@@ -91,7 +91,8 @@ public:
         lastMsgText = otmOk ? QString() : otmOther ? QStringLiteral("Отменено на другую сумму") : QStringLiteral("Нет связи");
         // otmOther: the cancel carried out for another amount, which answers
         // not cancelled and leaves the terminal's cancel slip.
-        if (!otmOk && otmOther) {
+        // otmSlip: a cancel carried out writes its slip, as a terminal does.
+        if ((!otmOk && otmOther) || (otmOk && otmSlip)) {
             Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("BANKAVR"), QStringLiteral("ОТМЕНА"))) >= 0);
             Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("RRNAVR"), QStringLiteral("123456789013"))) >= 0);
         }
@@ -110,7 +111,7 @@ public:
     // desk has its answer (where a test lets the power go).
     std::function<void()> onMoved;
     int vzvRc = 0, vzvPaid = 0, oplPaid = 0;
-    bool otmOk = true, otmOther = false, link = true;
+    bool otmOk = true, otmOther = false, otmSlip = false, link = true;
 };
 
 // A register double that keeps what it prints; printFails print calls fail

@@ -646,3 +646,44 @@ TEST_F(TellorSplitSimTest, ACardSplitMainPartLeftOpenPaidLeavesItsAdditionalPart
     EXPECT_EQ(pp.calls, (QStringList{"opl 6000 1", "oplTerm", "avarOtm 1 1", "opl 8750 0", "oplTerm"}));
     desk->koCancel(QString());
 }
+
+namespace {
+
+// The whole receipt over two registers back after a cut in its main part's
+// card payment, its mark unanswered, the terminal not cancelling it: which
+// part the card may have paid is the cashier's to see at the terminal. The
+// receipt stays unpaid and whole, neither register nor the terminal asked,
+// the cashier told; the card key pressed again then pays both parts once.
+TEST_F(TellorSplitSimTest, ACardSplitSaleBackAfterACutInItsPaymentIsLeftUnpaidTheCashierTold)
+{
+    z7test::ScriptPinpad pp;
+    pp.otmOk = false;
+    Pinpad *const savedPp = pinpad;
+    const auto restorePp = qScopeGuard([savedPp] { pinpad = savedPp; });
+    pinpad = &pp;
+    const FrSimRegs osnBefore = fr.r, dopBefore = dfr.r;
+    ASSERT_NO_FATAL_FAILURE(split(6000, 8750));
+    // The disk as a cut leaves it once the terminal was asked for the main part.
+    ASSERT_TRUE(desk->markTerminalAsked(6000, QStringLiteral("test")));
+    ASSERT_NO_FATAL_FAILURE(restart());
+    static_cast<void>(desk->testKreKrt(true));  // the terminal's link: its calls are read below
+    pp.calls.clear();
+    type(QStringLiteral("OPL2"));
+    EXPECT_TRUE(err().contains(QStringLiteral("могла пройти до сбоя питания"))) << err().toStdString();
+    EXPECT_TRUE(err().contains(QStringLiteral("Чек не оплачен"))) << err().toStdString();
+    EXPECT_TRUE(pp.calls.filter(QStringLiteral("opl ")).isEmpty()) << pp.calls.join(QStringLiteral(", ")).toStdString();
+    desk->pjcc->tovReport();
+    EXPECT_EQ((QList<qint64>{desk->pjcc->itog, desk->pjcc->opl2}), (QList<qint64>{14750, 0})) << "whole, unpaid";
+    EXPECT_TRUE(lineOnDisk(8750));
+    EXPECT_EQ((QList<int>{fr.r.kolprd, dfr.r.kolprd}), (QList<int>{osnBefore.kolprd, dopBefore.kolprd}));
+    clearError();
+    pp.calls.clear();
+    type(QStringLiteral("OPL2"));
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(fr.r.sumprdopl2 - osnBefore.sumprdopl2, 6000);
+    EXPECT_EQ(dfr.r.sumprdopl2 - dopBefore.sumprdopl2, 8750);
+    EXPECT_EQ(pp.calls.filter(QStringLiteral("opl ")), (QStringList{"opl 6000 1", "opl 8750 0"}));
+}
+
+} // namespace

@@ -355,6 +355,34 @@ TEST_F(TellorVzvKrtTest, NoOtherKeyPaysAReceiptWhoseCardOperationIsUnsettled)
     EXPECT_EQ(pp.calls.count(moved), 1) << "not made: asked again";
 }
 
+// A card payment back after a cut that the terminal cancels, its cancel slip
+// in the receipt, is asked of the terminal again without a word to the
+// cashier: the mark settled by the cancel, the sale closed once, paid once.
+TEST_F(TellorVzvKrtTest, ACardPaymentTheTerminalCancelsAfterACutIsAskedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(sale(50000));
+    QString moved;
+    ASSERT_NO_FATAL_FAILURE(cutAfterMoved([&] { return desk->koBezNal(2); }, &moved));
+    pp.otmSlip = true;
+    const QStringList before = journal();
+    bool asked = false;
+    z7test::answerQuestion([&](QWidget *w) {
+        asked = true;
+        if (auto *d = qobject_cast<DlgErrWin *>(w))
+            d->pbCancel->click();
+    });
+    desk->lastErrCode = 0;
+    EXPECT_EQ(desk->koBezNal(2), 0) << desk->lastErrText.toStdString();
+    QApplication::processEvents();
+    EXPECT_FALSE(asked) << "the cancel settled it";
+    EXPECT_EQ(pp.calls.value(0), QStringLiteral("avarOtm 1 1")) << pp.calls.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(pp.calls.count(moved), 1) << pp.calls.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "closed";
+    const QStringList k = journal();
+    EXPECT_EQ(k.count(QStringLiteral("CHEKKON")), before.count(QStringLiteral("CHEKKON")) + 1);
+    EXPECT_EQ(k.count(QStringLiteral("BANKAVR")), before.count(QStringLiteral("BANKAVR")) + 1) << "the cancel's slip kept";
+}
+
 // A disk that does not take the mark of the operation: the terminal is not
 // asked, the cashier is told, the receipt stays unpaid without the mark.
 TEST_F(TellorVzvKrtTest, TheTerminalIsNotAskedWithoutItsMarkOnTheDisk)
