@@ -80,6 +80,11 @@ struct StepCount {
         int shifts = 0;           // the shifts the ledger had closed then
     };
     std::vector<Receipt> receipts;
+    // The whole receipt of a split receipt's main part as its file holds it
+    // while the main part is paid (the terminal's mark in it), with the
+    // change it was seen at: what a cut brings back before the register
+    // counts the main part.
+    std::vector<std::pair<int, QString>> wholeOnDisk;
     QString lastKey;  // the last payment key typed
     QString lastAmount;  // the amount typed just before it (a cash part), or empty
     size_t lastKeyAt = 0;  // its receipt sample

@@ -486,6 +486,11 @@ QString DayDesk::countStep(const Step &s)
             c.receipts.back().cancelled = L.cancelled;
             c.receipts.back().shifts = L.shifts;
         }
+        if (!reopening && desk && desk->splitMain && desk->psjcc && desk->psjcc->getRecCount() > 0) {
+            const QString whole = receiptText(desk->psjcc);
+            if (c.wholeOnDisk.empty() || c.wholeOnDisk.back().second != whole)
+                c.wholeOnDisk.emplace_back(at, whole);
+        }
         const QString key = registerKey();
         if (key != c.registers.back().key) {
             c.registers.back().ledger = L;
@@ -918,6 +923,12 @@ QString DayDesk::finishOpen(size_t state)
         if (c.registers[state].at > (opened > 0 ? c.receipts[opened - 1].at : -1))
             asWas << QString();
     }
+    // The whole receipt of a split's main part as its file held it, the
+    // register having counted nothing since the key.
+    if (state == atKey)
+        for (const auto &w : c.wholeOnDisk)
+            if (w.first >= c.receipts[from].at && w.first <= done && !asWas.contains(w.second))
+                asWas << w.second;
     // A receipt the desk kept in memory only (a refund receipt takes its
     // amount and number before it is written whole): it goes with the power
     // as it never was, nothing of it asked of the bank or the register.
