@@ -125,7 +125,9 @@ bool Tellor::avtPsr(int method)
     default:
         return false;
     }
-    return avtOper(right, caption);
+    // A receipt whose card operation may have gone through before a power
+    // cut is not settled by a prepayment, an advance or a credit either.
+    return askedSettledFor(0) && avtOper(right, caption);
 }
 
 bool Tellor::payChekOtkr()

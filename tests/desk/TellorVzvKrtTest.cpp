@@ -332,7 +332,8 @@ TEST_F(TellorVzvKrtTest, NoOtherKeyPaysAReceiptWhoseCardOperationIsUnsettled)
                          Key{"cash amount", [&] {
                                  desk->vvSumma = 10000;
                                  return desk->koSumNal();
-                             }}}) {
+                             }},
+                         Key{"credit", [&] { return desk->koPSROPL(6); }}}) {
         SCOPED_TRACE(k.name);
         desk->lastErrText.clear();
         static_cast<void>(k.press());  // refused: what the cashier is told is checked
