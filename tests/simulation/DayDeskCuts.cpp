@@ -1007,10 +1007,25 @@ QString DayDesk::finishOpen(size_t state)
         if (i > w && c.receipts[i].text.isEmpty())
             break;
     }
-    const QString key = c.lastKey.isEmpty() ? QStringLiteral("ITOG") : c.lastKey;
+    // Nothing of it left to type: its own closing key again, the last typed
+    // before the uncut step closed it (a later receipt's of the same step,
+    // a return after the sale, pays nothing of this one).
+    size_t openedAt = from;
+    while (openedAt > 0 && !c.receipts[openedAt - 1].text.isEmpty())
+        --openedAt;
+    size_t closedAt = from;
+    while (closedAt < c.receipts.size() && !c.receipts[closedAt].text.isEmpty())
+        ++closedAt;
+    size_t keyAt = c.lastKeyAt;
+    for (size_t i = openedAt; i < closedAt; ++i)
+        if (c.receipts[i].word && closingKey(c.receipts[i].key) && !c.receipts[i].prompted)
+            keyAt = i;
+    const QString key = keyAt != c.lastKeyAt ? c.receipts[keyAt].key
+                        : c.lastKey.isEmpty() ? QStringLiteral("ITOG")
+                                              : c.lastKey;
     if (again.isEmpty()) {
         again << key;
-        withBonusRow.push_back(c.receipts[c.lastKeyAt].bonusRow);
+        withBonusRow.push_back(c.receipts[keyAt].bonusRow);
         prompted.push_back(false);
     }
     QFile::remove(fr.tapePath());
