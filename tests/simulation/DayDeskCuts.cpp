@@ -1271,10 +1271,14 @@ bool DayDesk::markWhole(int from) const
     while (first > from && c.texts[first] != QLatin1String("remove dat/curchek.jrn.z7save"))
         --first;
     // Changes done: before the k-th (its own too, the unsynced lost, after
-    // it); a disk that went on failed the k-th alone.
+    // it); a disk that went on failed the k-th alone. The mark is there once
+    // its rename is done, unless the power took what was not synced: then
+    // once its folder's sync is done too.
     if (p.tear == z7test::Tear::TornOn)
         return p.k - 1 < first || p.k - 1 > last;
-    return last <= (p.tear == z7test::Tear::After ? p.k - 1 : p.k - 2);
+    if (p.tear == z7test::Tear::After)
+        return last <= p.k - 1;
+    return last - 1 <= p.k - 2;
 }
 
 // What the cashier is told to hand back as the open sale `c` (of the total
