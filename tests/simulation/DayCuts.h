@@ -78,6 +78,7 @@ struct StepCount {
         bool prompted = false;  // typed into a prompt the desk waited on (a price it asked)
         LedgerCount cancelled{};  // the receipts cancelled in the ledger then, of its shift
         int shifts = 0;           // the shifts the ledger had closed then
+        bool menu = false;        // seen as an entry of the report menu was chosen
     };
     std::vector<Receipt> receipts;
     // The whole receipt of a split receipt's main part as its file holds it
@@ -102,6 +103,7 @@ struct DayCut {
     bool counting = false;  // the uncut run of the step, counted
     StepCount *count = nullptr;
     size_t keysTyped = 0;  // after a disk that went on, the step's keys typed before the power went
+    size_t menusChosen = 0;  // and the entries of the menu chosen
     // After a disk that went on: the registers' states a step's own power
     // cut took it to off the uncut run's way (its Z refused at the failed
     // write, the Z again after the start closing both registers' shifts at

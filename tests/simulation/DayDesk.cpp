@@ -786,6 +786,8 @@ QString DayDesk::choose(const QString &entry)
     if (row < 0)
         return QStringLiteral("no report ") + entry;
     keys.last() += QStringLiteral(" REG [") + entry + QLatin1Char(']');
+    if (menuSeen)
+        menuSeen();
     emit desk->rptList->enter(row);
     return QString();
 }

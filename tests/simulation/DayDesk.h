@@ -131,6 +131,7 @@ private:
     void adopt(const Ledger &l);
     void splitNotCharged(int asked, Money took);
     std::function<void(const QString &)> wordSeen;  // before each key typed
+    std::function<void()> menuSeen;                 // before each entry chosen from the report menu
     bool answering = false;  // answerPrompts answers the desk's prompts
     QString openingTold;                            // what the desk told as it opened
     bool reopening = false;                         // the desk being made again, its open receipt not yet back

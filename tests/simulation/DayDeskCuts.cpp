@@ -473,12 +473,13 @@ QString DayDesk::countStep(const Step &s)
     c = StepCount();
     c.start = L;
     c.registers.push_back({registerKey(), 0, Ledger()});
-    const auto seen = [&](bool word, int at, const QString &w = QString()) {
+    const auto seen = [&](bool word, int at, const QString &w = QString(), bool menu = false) {
         // The desk made again inside the step (its own power cut) holds no
         // receipt until its opening brings the open one back: no close.
         const QString t = receiptText(desk ? desk->pjcc : nullptr);
-        if (!reopening && (word || c.receipts.empty() || c.receipts.back().text != t)) {
+        if (!reopening && (word || menu || c.receipts.empty() || c.receipts.back().text != t)) {
             c.receipts.push_back({at, word, w, t});
+            c.receipts.back().menu = menu;
             c.receipts.back().termCount = L.termCount;
             c.receipts.back().termSum = L.termSum;
             c.receipts.back().bonusRow = bonusRowOn;
@@ -525,11 +526,16 @@ QString DayDesk::countStep(const Step &s)
         }
         before = w;
     };
+    // An entry of the menu is no key (nothing of it is typed again), but
+    // what it asks of the terminal (its day closed) is done after the key
+    // before it ends.
+    menuSeen = [&] { seen(false, disk->counted(), QString(), true); };
     disk->count();
     const QString e = runStep(s);
     disk->stopCounting();
     disk->onChange = nullptr;
     wordSeen = nullptr;
+    menuSeen = nullptr;
     seen(true, disk->counted());
     c.registers.back().ledger = L;
     c.changes = disk->counted();
@@ -551,11 +557,14 @@ QString DayDesk::cutStep(const Step &s)
     disk->count();
     disk->cutAt(p.k, p.tear);
     cut->keysTyped = 0;
+    cut->menusChosen = 0;
     cut->wentOnStates.clear();
     const int termOps = term ? term->kolOpl : 0;
     const Money termDay = term ? term->sumOpl : 0;
-    if (p.tear == z7test::Tear::TornOn)
+    if (p.tear == z7test::Tear::TornOn) {
         wordSeen = [this](const QString &) { ++cut->keysTyped; };
+        menuSeen = [this] { ++cut->menusChosen; };
+    }
     static_cast<void>(runStep(s));  // the step's own view ends with the power: the recovery is checked below
     if (p.tear == z7test::Tear::TornOn && disk->stopped()) {
         // The disk failed a change and went on, and the step's keys with it.
@@ -572,6 +581,7 @@ QString DayDesk::cutStep(const Step &s)
         }
     }
     wordSeen = nullptr;
+    menuSeen = nullptr;
     faults.clear();
     // What the terminal did of the step before the power went.
     const int termAsked = term ? term->kolOpl - termOps : 0;
@@ -618,20 +628,24 @@ QString DayDesk::cutStep(const Step &s)
     // The terminal's day holds what the step's keys asked of it before the
     // power went, to the end of the key the cut fell in (after a disk that
     // went on, of the keys typed before the power went): the state the
-    // register reached is counted only at its next document, later.
+    // register reached is counted only at its next document, later. An
+    // entry of the menu ends the key before it as the next key does: the
+    // terminal's day it closes is not closed by a cut before it.
+    const auto asks = [&](size_t i) { return c.receipts[i].word || c.receipts[i].menu; };
+    size_t in = 0;  // the key (or the menu's entry) the cut fell in
+    for (size_t i = 0; i < c.receipts.size(); ++i)
+        if (asks(i) && c.receipts[i].at <= p.k - 1)
+            in = i;
     size_t end = c.receipts.size() - 1;
     if (p.tear == z7test::Tear::TornOn) {
         size_t typed = 0;
         for (size_t i = 0; i < c.receipts.size() && end == c.receipts.size() - 1; ++i)
-            if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && typed++ == cut->keysTyped)
+            if (((c.receipts[i].word && !c.receipts[i].key.isEmpty()) || c.receipts[i].menu)
+                && typed++ == cut->keysTyped + cut->menusChosen)
                 end = i;
     } else {
-        size_t in = 0;
-        for (size_t i = 0; i < c.receipts.size(); ++i)
-            if (c.receipts[i].word && c.receipts[i].at <= p.k - 1)
-                in = i;
         for (size_t i = in + 1; i < c.receipts.size() && end == c.receipts.size() - 1; ++i)
-            if (c.receipts[i].word)
+            if (asks(i))
                 end = i;
     }
     L.termCount = c.receipts[end].termCount;
@@ -640,10 +654,6 @@ QString DayDesk::cutStep(const Step &s)
     // mark that it is asked: the save of the receipt ahead of the terminal's
     // first write in the key the cut fell in. Cut before that save was
     // whole, the key asked the terminal nothing.
-    size_t in = 0;
-    for (size_t i = 0; i < c.receipts.size(); ++i)
-        if (c.receipts[i].word && c.receipts[i].at <= p.k - 1)
-            in = i;
     if (!markWhole(c.receipts[in].at)) {
         L.termCount = c.receipts[in].termCount;
         L.termSum = c.receipts[in].termSum;
@@ -1008,10 +1018,25 @@ QString DayDesk::finishOpen(size_t state)
         if (i > w && c.receipts[i].text.isEmpty())
             break;
     }
-    const QString key = c.lastKey.isEmpty() ? QStringLiteral("ITOG") : c.lastKey;
+    // Nothing of it left to type: its own closing key again, the last typed
+    // before the uncut step closed it (a later receipt's of the same step,
+    // a return after the sale, pays nothing of this one).
+    size_t openedAt = from;
+    while (openedAt > 0 && !c.receipts[openedAt - 1].text.isEmpty())
+        --openedAt;
+    size_t closedAt = from;
+    while (closedAt < c.receipts.size() && !c.receipts[closedAt].text.isEmpty())
+        ++closedAt;
+    size_t keyAt = c.lastKeyAt;
+    for (size_t i = openedAt; i < closedAt; ++i)
+        if (c.receipts[i].word && closingKey(c.receipts[i].key) && !c.receipts[i].prompted)
+            keyAt = i;
+    const QString key = keyAt != c.lastKeyAt ? c.receipts[keyAt].key
+                        : c.lastKey.isEmpty() ? QStringLiteral("ITOG")
+                                              : c.lastKey;
     if (again.isEmpty()) {
         again << key;
-        withBonusRow.push_back(c.receipts[c.lastKeyAt].bonusRow);
+        withBonusRow.push_back(c.receipts[keyAt].bonusRow);
         prompted.push_back(false);
     }
     QFile::remove(fr.tapePath());
@@ -1257,10 +1282,14 @@ bool DayDesk::markWhole(int from) const
     while (first > from && c.texts[first] != QLatin1String("remove dat/curchek.jrn.z7save"))
         --first;
     // Changes done: before the k-th (its own too, the unsynced lost, after
-    // it); a disk that went on failed the k-th alone.
+    // it); a disk that went on failed the k-th alone. The mark is there once
+    // its rename is done, unless the power took what was not synced: then
+    // once its folder's sync is done too.
     if (p.tear == z7test::Tear::TornOn)
         return p.k - 1 < first || p.k - 1 > last;
-    return last <= (p.tear == z7test::Tear::After ? p.k - 1 : p.k - 2);
+    if (p.tear == z7test::Tear::After)
+        return last <= p.k - 1;
+    return last - 1 <= p.k - 2;
 }
 
 // What the cashier is told to hand back as the open sale `c` (of the total

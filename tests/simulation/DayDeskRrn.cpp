@@ -97,8 +97,10 @@ bool DayDesk::rrnKey(const QString &w)
 void DayDesk::typeRrnKey(const QString &rrn)
 {
     const std::function<void(const QString &)> seen = std::exchange(wordSeen, nullptr);
+    const std::function<void()> menu = std::exchange(menuSeen, nullptr);
     const QString e = typeRrn(rrn);
     wordSeen = seen;
+    menuSeen = menu;
     if (!e.isEmpty())
         faults << e;
 }
