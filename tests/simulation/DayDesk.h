@@ -99,6 +99,7 @@ private:
     [[nodiscard]] QString between(Between b, Money held);
     bool receiptWritten(size_t from, int done) const;
     [[nodiscard]] bool markWhole(int from) const;
+    bool terminalAskedLeft(JrnCurCh *c);
     QString refundsInJournal(const QString &rrn, int chekType);
     QString handBackOf(JrnCurCh *c, Money total);
     [[nodiscard]] QString finishOpen(size_t state);

@@ -991,11 +991,26 @@ QString DayDesk::finishOpen(size_t state)
     // as the key the cut fell in left it, at the key after, unless that key
     // closed the receipt in the uncut step (the keys after are the next
     // receipt's): then at the step's closing key.
+    // Back with the mark of the card operation that key asked of the
+    // terminal, its answer gone with the power, the receipt is taken up at
+    // that key: pressed again, it settles the mark (the cashier asked
+    // whether the terminal made it) before the keys after it.
     size_t w = from;
+    const bool askedLeft = c.receipts[from].text != back && terminalAskedLeft(desk->pjcc);
     if (c.receipts[from].text == back) {
         for (size_t i = from + 1; i-- > 0 && c.receipts[i].text == back;)
             if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
                 w = i;
+    } else if (askedLeft) {
+        // (with the amount typed before it: the key alone would pay all)
+        for (size_t i = from; i-- > 0 && c.receipts[i].text == c.receipts[from].text;)
+            if (c.receipts[i].word && !c.receipts[i].key.isEmpty()) {
+                bool amount = false;
+                static_cast<void>(c.receipts[i].key.toDouble(&amount));  // only whether it reads as one
+                if (amount)
+                    w = i;
+                break;
+            }
     } else {
         w = c.receipts.size();
         for (size_t i = from + 1; i < c.receipts.size() && w == c.receipts.size() && !c.receipts[i].text.isEmpty();
@@ -1260,6 +1275,21 @@ QString DayDesk::cardStruckOutWithNoTerminal(size_t state)
     checkTerminal(what);
     desk->koCancel(QStringLiteral("test"));
     return QString();
+}
+
+// Whether the open receipt `c` holds the desk's mark of a card operation
+// asked of the terminal and not answered.
+bool DayDesk::terminalAskedLeft(JrnCurCh *c)
+{
+    const int kErr = j().getKop(QStringLiteral("PPERR"));
+    for (int i = 0; c && i < c->getRecCount(); ++i) {
+        QByteArray x = c->getRec(i);
+        if (j().getOper(&x) == kErr
+            && TabDsr::stringFromRec(&x, j().txtText, QString())
+                   .startsWith(QStringLiteral("Пинпад: операция по карте запрошена")))
+            return true;
+    }
+    return false;
 }
 
 // Whether the mark of the first terminal operation of the key whose changes
