@@ -159,7 +159,10 @@ bool DayDesk::signInJournalled()
     desk->setFrParmForChek(true);
     const QByteArray rec = desk->creKasIdfRec(QStringLiteral("KASREG"), desk->chekNomFr, 6, true);
     // A sign-in the disk refused (full at that write) is made again.
-    return js.putRec(rec) || js.putRec(rec);
+    if (!js.putRec(rec) && !js.putRec(rec))
+        return false;
+    journalledCashier = desk->kasNom;
+    return true;
 }
 
 // Words of keys: "S<code>" is a scan, "ROW<n>" a touch on a row of the

@@ -123,6 +123,9 @@ private:
     // and the opening: kept in every ledger the recovery takes.
     Money betweenCash = 0;
     bool betweenUnsigned = false;  // made before any cashier signed in to the shift
+    // Made after the table's cashier's sign-in, the last the shift's journal
+    // holds: the cashier report counts it in that cashier's block.
+    bool betweenTable = false;
     void bookBetweenCash();
     QString betweenFrom, betweenTo;  // the register's key before and after it
     // The sales read back from the journal: from the cut step's first, in
@@ -144,6 +147,7 @@ private:
     // The cashier's sign-in journalled (a refusal of a full disk once made
     // again); false when the journal did not take it.
     [[nodiscard]] bool signInJournalled();
+    int journalledCashier = 0;  // whose sign-in the journal took last (0: none yet)
     void typeKeys(const QString &k);
     [[nodiscard]] QString sale(const Step &s);
     [[nodiscard]] QString cancel(const Step &s);

@@ -423,7 +423,9 @@ void DayDesk::adopt(const Ledger &l)
 
 // The administrator's cash-in or payout made between the cut and the
 // opening, into the ledger: before any cashier signed in to the shift (after
-// a Z) it counts in no cashier's block.
+// a Z) it counts in no cashier's block; after the table's cashier's sign-in,
+// the journal's last, in that cashier's (the administrator's sign-in is none
+// of a cashier's).
 void DayDesk::bookBetweenCash()
 {
     if (betweenCash == 0)
@@ -432,6 +434,8 @@ void DayDesk::bookBetweenCash()
     bookCashOp(in, qAbs(betweenCash));
     if (betweenUnsigned)
         (in ? L.cashInUnsigned : L.payoutsUnsigned).add(qAbs(betweenCash));
+    else if (betweenTable)
+        (in ? L.cashInTable : L.payoutsTable).add(qAbs(betweenCash));
 }
 
 // The open receipt as the cashier has it: its kind, its goods lines, its
@@ -625,6 +629,7 @@ QString DayDesk::cutStep(const Step &s)
             .arg(key, states.join(QStringLiteral(" / ")));
     betweenCash = 0;
     betweenUnsigned = false;
+    betweenTable = false;
     // The terminal's day holds what the step's keys asked of it before the
     // power went, to the end of the key the cut fell in (after a disk that
     // went on, of the keys typed before the power went): the state the
@@ -826,6 +831,9 @@ QString DayDesk::between(Between b, Money held)
         // journal, unless the register has closed the journal's shift (a Z
         // cut short), whose journal is closed before the document.
         betweenUnsigned = journalOfClosedShift() || journalRecs(QStringLiteral("KASREG")).isEmpty();
+        // After the table's cashier's sign-in, the last the journal took, it
+        // is his.
+        betweenTable = !betweenUnsigned && journalledCashier == tableCashierNom;
         const int rc = adm->chekViplNal(nullptr, int(amount), true, -1, true,
                                         payout ? KasAdmRpt::chekVPL : KasAdmRpt::chekVNS);
         if (rc != 0 || !adm->nalMoved())
@@ -853,6 +861,7 @@ QString DayDesk::between(Between b, Money held)
         if (!js.putRec(j().creKasIdfRec(QStringLiteral("KASREG"), kkm, 4, st.lastChek, 6, 1, st.date, st.time,
                                         KoefOpl(1, 0, 0, 0), st.lastShift + 1, QStringLiteral("Петрова"), 1, 0)))
             return QStringLiteral("the other cashier's sign-in is not journalled: ") + js.getLastMsg();
+        journalledCashier = 4;
         if (!idleCashiers.contains(4))
             idleCashiers << 4;
         break;

@@ -232,7 +232,8 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
         kas.erase(kas.begin() + at, kas.begin() + end);
     }
     // The table's cashier, signed in by the code, has the sales made so
-    // and nothing else; the day's cashier everything else.
+    // and what the administrator journalled after his sign-in; the day's
+    // cashier everything else.
     {
         const int at = kas.indexOf(QStringLiteral("номер=%1").arg(tableCashierNom));
         int end = at + 1;
@@ -244,22 +245,26 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
         const LedgerGroup none;
         const QStringList want = QStringList{QStringLiteral("номер=%1").arg(tableCashierNom)} + block(L.tableSales)
                                  + block(none) + block(none) + block(none) + counter(0, 0) + counter(0, 0)
-                                 + counter(0, 0) + counter(0, 0) + counter(0, 0) + counter(0, 0)
+                                 + counter(0, 0) + counter(L.cashInTable.count, L.cashInTable.total)
+                                 + counter(L.payoutsTable.count, L.payoutsTable.total) + counter(0, 0)
                                  + QStringList{QStringLiteral("выручка=") + Ledger::money(L.tableSales.total),
                                                QStringLiteral("выр.наличными=") + Ledger::money(L.tableSales.kinds[0])};
-        if (at >= 0 || L.tableSales.count != 0)
+        if (at >= 0 || L.tableSales.count != 0 || L.cashInTable.count != 0 || L.payoutsTable.count != 0)
             sameFigures(&faults, what + QStringLiteral(": the cashier report of the table's cashier"), got, want);
     }
     // What was journalled before any cashier signed in to the shift is in
-    // no cashier's block.
+    // no cashier's block, and what the table's cashier's block has in no
+    // other.
     const LedgerCount in = L.listedCashIn(), out = L.listedPayouts();
     sameFigures(&faults, what + QStringLiteral(": the cashier report"), kas,
                 QStringList{QStringLiteral("номер=%1").arg(cashierNom)} + block(Ledger::joined(sales, L.tableSales, -1))
                     + block(returns) + block(L.pkp) + block(L.vpkp)
                     + counter(L.discounts.count, L.discounts.total) + counter(L.surcharges.count, L.surcharges.total)
                     + counter(L.cancelled.count, L.cancelled.total)
-                    + counter(in.count - L.cashInUnsigned.count, in.total - L.cashInUnsigned.total)
-                    + counter(out.count - L.payoutsUnsigned.count, out.total - L.payoutsUnsigned.total)
+                    + counter(in.count - L.cashInUnsigned.count - L.cashInTable.count,
+                              in.total - L.cashInUnsigned.total - L.cashInTable.total)
+                    + counter(out.count - L.payoutsUnsigned.count - L.payoutsTable.count,
+                              out.total - L.payoutsUnsigned.total - L.payoutsTable.total)
                     + counter(L.stornos.count, L.stornos.total)
                     + QStringList{QStringLiteral("выручка=") + Ledger::money(vir - L.tableSales.total),
                                   QStringLiteral("выр.наличными=") + Ledger::money(virNal - L.tableSales.kinds[0])});

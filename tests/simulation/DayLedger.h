@@ -277,6 +277,11 @@ struct Ledger {
     // administrator's, after the Z and before the cashier's opening): the
     // cashier report counts them in no cashier's block.
     LedgerCount cashInUnsigned, payoutsUnsigned;
+    // Those journalled after the table's cashier's sign-in with no sign-in
+    // of the day's cashier since (the administrator's, after a cut of the
+    // step that followed the table's sale): the cashier report counts them
+    // in the table's cashier's block.
+    LedgerCount cashInTable, payoutsTable;
     LedgerCount listedCashIn() const { return {cashInCount - cashInUnlisted.count, cashIn - cashInUnlisted.total}; }
     LedgerCount listedPayouts() const
     {
@@ -416,6 +421,8 @@ struct Ledger {
         payoutsUnlisted = LedgerCount();
         cashInUnsigned = LedgerCount();
         payoutsUnsigned = LedgerCount();
+        cashInTable = LedgerCount();
+        payoutsTable = LedgerCount();
         cancelled = LedgerCount();
         frCancelled = LedgerCount();
         stornos = LedgerCount();
