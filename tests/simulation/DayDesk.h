@@ -341,6 +341,10 @@ private:
 
     // the back office's cashier table (DayDeskCashiers.cpp)
     [[nodiscard]] QString cashierTable(const Step &s);
+    void seatCashier(int nom, const QString &fio);  // the cashier at the desk, as a sign-in makes him
+    // Keys the table's cashier types at the desk (his receipt's payment
+    // again after a failed write told him): the desk's cashier back after.
+    void typeAsTableCashier(const QString &k);
     std::unique_ptr<SpravKas> cashiers;  // the users table, made at the first table
 
     // the SBP payment (DayDeskSbp.cpp)

@@ -71,8 +71,7 @@ QString DayDesk::cashierTable(const Step &s)
         return QString();
     const int dayNom = desk->kasNom;
     const QString dayFio = desk->kasFio;
-    desk->kasNom = desk->lastKasNom = nom;
-    desk->kasFio = cashiers->getFio(nom);
+    seatCashier(nom, cashiers->getFio(nom));
     keys.last() += QStringLiteral(" [sign-in]");
     // The sign-in is journalled as the desk's is: the cashier report gives
     // the receipt to its head's cashier even where a power cut puts another
@@ -89,11 +88,24 @@ QString DayDesk::cashierTable(const Step &s)
     // desk back: the receipts after are his by their heads in the cashier
     // report, behind whatever sign-in of another cashier a power cut puts
     // before them as the till finishes them.
-    if (desk) {
-        desk->kasNom = desk->lastKasNom = dayNom;
-        desk->kasFio = dayFio;
-    }
+    if (desk)
+        seatCashier(dayNom, dayFio);
     return e;
+}
+
+void DayDesk::seatCashier(int nom, const QString &fio)
+{
+    desk->kasNom = desk->lastKasNom = nom;
+    desk->kasFio = fio;
+}
+
+void DayDesk::typeAsTableCashier(const QString &k)
+{
+    const int dayNom = desk->kasNom;
+    const QString dayFio = desk->kasFio;
+    seatCashier(tableCashierNom, cashiers->getFio(tableCashierNom));
+    typeKeys(k);
+    seatCashier(dayNom, dayFio);
 }
 
 } // namespace sim

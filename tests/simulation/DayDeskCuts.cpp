@@ -581,7 +581,13 @@ QString DayDesk::cutStep(const Step &s)
         if (!c.lastKey.isEmpty() && c.receipts[c.lastKeyAt].at <= p.k - 1 && desk->pjcc->getRecCount() != 0) {
             keys.last() += err().isEmpty() ? QStringLiteral(" [told nothing]") : QStringLiteral(" [told: %1]").arg(err());
             clearError();
-            typeKeys(c.lastAmount.isEmpty() ? c.lastKey : c.lastAmount + QLatin1Char(' ') + c.lastKey);
+            // The table's cashier's sale is his to finish: he was told at
+            // the desk, before the day's cashier took it back.
+            const QString again = c.lastAmount.isEmpty() ? c.lastKey : c.lastAmount + QLatin1Char(' ') + c.lastKey;
+            if (s.kind == Kind::CashierTable)
+                typeAsTableCashier(again);
+            else
+                typeKeys(again);
         }
     }
     wordSeen = nullptr;
