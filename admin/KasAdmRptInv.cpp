@@ -334,7 +334,13 @@ void KasAdmRpt::slInvIzmenPol(const QString &oldText, const QString &newText, Bi
                 m_docEd->setOtvet(false, tr("Не переименован файл <%1> в файл <%2>.").arg(oldIno, newIno));
                 return;
             }
-            syncFolderOf(oldIno);
+            if (!syncFolderOf(oldIno)) {
+                // its going may not last: the mark stays with its document
+                if (!saveFileWhole(oldIno, *mark))
+                    SysLog::logErrT(QStringLiteral("KasAdmRpt::slInvIzmenPol: не восстановлен файл ") + oldIno);
+                m_docEd->setOtvet(false, tr("Не переименован файл <%1> в файл <%2>.").arg(oldIno, newIno));
+                return;
+            }
         }
         const auto markBack = [&] {
             if (mark && !saveFileWhole(oldIno, *mark))
@@ -385,11 +391,10 @@ void KasAdmRpt::udalDocWithMark(const QString &path, const QString &mark)
         // Gone first (and for good), it leaves at worst a document that is
         // sent again.
         if (QFileInfo::exists(mark)) {
-            if (!remFile(mark)) {
+            if (!remFile(mark) || !syncFolderOf(mark)) {
                 m_docEd->setOtvet(false, tr("Не удалён файл <%1>.").arg(mark));
                 return;
             }
-            syncFolderOf(mark);
         }
         if (!QFile::remove(path)) {
             m_docEd->setOtvet(false, tr("Не удалён файл <%1>.").arg(path));

@@ -250,9 +250,9 @@ int KasAdmRpt::textSal(const QString &binFile, const QString &txtFile)
         && (!syncFilesTogether({tmp})
             || std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(txtFile).constData()) != 0))
         rc = 1;
-    if (rc == 0)
-        syncFolderOf(txtFile);
-    else
+    else if (rc == 0 && !syncFolderOf(txtFile))
+        rc = 1; // in place, but the disk may lose its name
+    if (rc != 0)
         QFile::remove(tmp);
     return rc;
 }

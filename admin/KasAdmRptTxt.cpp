@@ -150,7 +150,6 @@ bool KasAdmRpt::rptTextToBin(const QString &name)
                                 .arg(txtRel).arg(line).arg(getFileName(bak)));
         return convFail(tr("Ошибка записи журнала %1, строка %2").arg(txtRel).arg(line));
     }
-    syncFolderOf(binPath);
     if (!bak.isEmpty())
         lastMsg(0, tr("Прежний журнал сохранён - %1").arg(getFileName(bak)));
     if (bad > 0)

@@ -209,12 +209,12 @@ bool SysLoad::createDataDirs(const QStringList &names)
         // The mark left would have the next start copy the tree again over
         // the work done meanwhile: the start stops and says why.
         QFile mark(seedingMark());
-        if (!mark.remove()) {
-            loadMsgList.append(
-                tr("Ошибка удаления отметки незаконченного копирования <%1>: %2.").arg(mark.fileName(), mark.errorString()));
+        const bool removed = mark.remove();
+        if (!removed || !syncFolderOf(seedingMark())) {
+            const QString why = removed ? tr("удаление не записано на диск") : mark.errorString();
+            loadMsgList.append(tr("Ошибка удаления отметки незаконченного копирования <%1>: %2.").arg(mark.fileName(), why));
             return false;
         }
-        syncFolderOf(seedingMark());
     }
     return ok;
 }

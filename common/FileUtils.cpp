@@ -286,25 +286,42 @@ bool cpyPath(const QString& from, const QString& to)
     return ok;
 }
 
-void syncFolderOf(const QString& file)
+bool folderSynced(int dfd)
+{
+#ifdef Q_OS_UNIX
+    if (dfd < 0)
+        return false;
+    if (::fsync(dfd) == 0)
+        return true;
+    // A file system that cannot sync a folder at all (some network and FUSE
+    // ones answer EINVAL) has nothing more to do for its names: taken for a
+    // failure, it would stop every save on such a disk.
+    return errno == EINVAL;
+#else
+    Q_UNUSED(dfd);
+    return true;
+#endif
+}
+
+bool syncFolderOf(const QString& file)
 {
     // on foreign ground the folder is reached through its root, never through a link
     const QString folder = QFileInfo(file).absolutePath();
     if (onForeignGround(folder)) {
         QString rel;
         const ForeignRoot root = ForeignRoot::holding(folder, &rel);
-        root.syncFolder(rel);
-        return;
+        return root.syncFolder(rel);
     }
 #ifdef Q_OS_UNIX
     const QByteArray dirName = QFile::encodeName(folder);
     const int dfd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
+    const bool ok = folderSynced(dfd);
+    if (dfd >= 0)
         ::close(dfd);
-    }
+    return ok;
 #else
     Q_UNUSED(folder);
+    return true;
 #endif
 }
 
@@ -370,10 +387,12 @@ bool renameDurably(const QString& from, const QString& to)
     }
     if (!QFile::rename(from, to))
         return false;
-    syncFolderOf(to);
-    if (QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
-        syncFolderOf(from);
-    return true;
+    if (syncFolderOf(to) && (QFileInfo(from).absolutePath() == QFileInfo(to).absolutePath() || syncFolderOf(from)))
+        return true;
+    // The disk may lose the new name: the file goes back to its old one, as
+    // a failed rename leaves it.
+    static_cast<void>(QFile::rename(to, from)); // the rename is reported failed either way
+    return false;
 }
 
 bool replaceFile(const QString& target, const QString& newFile, const QString& backup)
@@ -387,15 +406,13 @@ bool replaceFile(const QString& target, const QString& newFile, const QString& b
             QFile::rename(backup, target);
             return false;
         }
-        syncFolderOf(target);
-        return true;
+        return syncFolderOf(target);
     }
     if (!QFile::rename(newFile, target)) {
         QFile::remove(target);
         return false;
     }
-    syncFolderOf(target);
-    return true;
+    return syncFolderOf(target);
 }
 
 bool moveFile(const QString& from, const QString& to)
@@ -406,10 +423,9 @@ bool moveFile(const QString& from, const QString& to)
         const bool cp = bytes && saveFileWhole(to, *bytes);
         const bool del = cp && remFile(from);
         // the target's folder is synced by its save; the source's name goes for good too
-        if (del)
-            syncFolderOf(from);
-        qDebug().noquote() << "moveFile copy:" << from << to << cp << del;
-        return cp && del;
+        const bool gone = del && syncFolderOf(from);
+        qDebug().noquote() << "moveFile copy:" << from << to << cp << del << gone;
+        return gone;
     }
 #ifdef Q_OS_UNIX
     // Copied beside the target and renamed over it: a failed copy leaves
@@ -424,18 +440,15 @@ bool moveFile(const QString& from, const QString& to)
     QFile::remove(to);
     const bool cp = QFile::copy(from, to);
 #endif
-    bool del = false;
-    if (cp) {
-        // the new name is durable before the old one goes, and then its going
-        syncFolderOf(to);
-        del = QFile::remove(from);
-        if (del && QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
-            syncFolderOf(from);
-    }
-    qDebug().noquote() << "moveFile copy:" << from << to << cp << del;
-    if (cp)
-        qDebug().noquote() << "moveFile del:" << from << del;
-    return cp && del;
+    // the new name is durable before the old one goes (a target the disk may
+    // lose keeps the source), and then its going
+    const bool kept = cp && syncFolderOf(to);
+    const bool del = kept && QFile::remove(from);
+    const bool gone = del && (QFileInfo(from).absolutePath() == QFileInfo(to).absolutePath() || syncFolderOf(from));
+    qDebug().noquote() << "moveFile copy:" << from << to << cp << kept;
+    if (kept)
+        qDebug().noquote() << "moveFile del:" << from << del << gone;
+    return gone;
 }
 
 void setAllPravDostToFile(const QString& file)
@@ -952,10 +965,9 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
         ::unlink(temp.constData());
         return false;
     }
-    if (later)
-        SeedScope::noteMade(path);
-    else
-        syncFolderOf(path);
+    if (!later)
+        return syncFolderOf(path);
+    SeedScope::noteMade(path);
     return true;
 #else
     QSaveFile f(file);

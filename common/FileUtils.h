@@ -33,8 +33,12 @@ QString getFileName(const QString& path);
 [[nodiscard]] bool mkEmptyPath(const QString& folder);
 [[nodiscard]] bool cpyPath(const QString& from, const QString& to);
 // Makes the names in the file's folder durable (a rename or a new file
-// survives a power loss, not only the end of the program).
-void syncFolderOf(const QString& file);
+// survives a power loss, not only the end of the program): false when the
+// folder could not be opened or its sync failed.
+[[nodiscard]] bool syncFolderOf(const QString& file);
+// Syncs the open folder dfd: false when it is not open or its sync failed;
+// true on a file system that cannot sync a folder at all.
+[[nodiscard]] bool folderSynced(int dfd);
 // Brings the bytes of each file to the disk (not the names: their folders
 // are synced apart), many files at once on a few threads so that their
 // waits for the disk overlap, and nothing but these files is written out:
@@ -43,13 +47,17 @@ void syncFolderOf(const QString& file);
 // Brings the bytes of the open file (its buffer flushed before) to the disk
 // through its descriptor; false when the disk did not take them.
 [[nodiscard]] bool syncedToDisk(QFile* file);
-// A rename made durable in both folders: true when renamed (false when the
-// target exists or the rename fails; from then stays). The folders' sync
-// after it is the disk's part and is not reported.
+// A rename made durable in both folders: true when renamed and both folders
+// synced (false when the target exists, the rename fails or a folder's sync
+// fails; from then stays, renamed back after a failed sync).
 [[nodiscard]] bool renameDurably(const QString& from, const QString& to);
+// Renames newFile over target, the old target kept as backup while it goes:
+// false when a rename failed (target as it was) or the folder's sync after
+// it failed (target new, but the disk may lose it).
 [[nodiscard]] bool replaceFile(const QString& target, const QString& newFile, const QString& backup);
 // Copies from over to (replaced in one step) and removes from: false when
-// the copy failed (to as it was, from kept) or from could not be removed.
+// the copy failed (to as it was, from kept), to's folder could not be synced
+// (from kept), or from could not be removed or its folder synced.
 [[nodiscard]] bool moveFile(const QString& from, const QString& to);
 // Read and write for owner and group, read for others (0664; a folder
 // 0775, keeping its search right). The rights only let other accounts share
@@ -98,7 +106,9 @@ void forgetFailedAppend(const QString& path);
 // folder, flushed to the disk and renamed over the old one, so a failed or
 // interrupted write leaves the old file whole. A link is followed to its
 // file; anything but a plain file at the target (a folder, a device) is
-// refused. True when the file holds the bytes (already or now).
+// refused. True when the file holds the bytes (already or now); false too
+// when the folder's sync after the rename failed (the new file is there,
+// but the disk may lose it).
 [[nodiscard]] bool baToFile(const QString& file, const QByteArray& bytes);
 [[nodiscard]] bool saveFileWhole(const QString& file, const QByteArray& bytes);
 #ifdef Q_OS_UNIX

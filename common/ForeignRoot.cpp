@@ -878,14 +878,13 @@ bool ForeignRoot::setMode(const QString& rel, int mode)
     return ::fchmod(target.fd, mode_t(mode)) == 0;
 }
 
-void ForeignRoot::syncFolder(const QString& folder) const
+bool ForeignRoot::syncFolder(const QString& folder) const
 {
     QStringList parts;
     if (fd < 0 || !splitRel(folder, &parts))
-        return;
+        return false;
     Fd dfd(openFolder(fd, parts, parts.size()));
-    if (dfd.ok())
-        static_cast<void>(::fsync(dfd.fd)); // asked for durability only; nothing to report on a disk that declines
+    return folderSynced(dfd.fd);
 }
 
 QString ForeignRoot::copyToNewFolder(const ForeignRoot& fromRoot, const QString& from, const QString& folder,
@@ -1220,8 +1219,9 @@ bool ForeignRoot::setMode(const QString&, int)
     return isOpen();
 }
 
-void ForeignRoot::syncFolder(const QString&) const
+bool ForeignRoot::syncFolder(const QString&) const
 {
+    return true; // the names are the file system's to keep here
 }
 
 QString ForeignRoot::copyToNewFolder(const ForeignRoot& fromRoot, const QString& from, const QString& folder,

@@ -151,8 +151,9 @@ public:
     // Changes the mode of a real folder or of a plain file with one link,
     // owned by the program's user or the exchange account.
     [[nodiscard]] bool setMode(const QString& rel, int mode);
-    // Makes the names in folder durable.
-    void syncFolder(const QString& folder = QString()) const;
+    // Makes the names in folder durable: false when the folder could not be
+    // opened or its sync failed.
+    [[nodiscard]] bool syncFolder(const QString& folder = QString()) const;
     // Copies the plain files of the folder from (below this root) into a new
     // folder below folder named name, or name_2, name_3 ... when that is
     // taken. The copy is built in a folder of a fresh name made for it alone

@@ -32,6 +32,5 @@ bool commitWhole(QSaveFile &file)
         return false;
     // The new name, too, outlasts a power cut: a caller goes on (removes a
     // source, sends what the file queues) on the file being there.
-    syncFolderOf(file.fileName());
-    return true;
+    return syncFolderOf(file.fileName());
 }

@@ -11,7 +11,8 @@ class QSaveFile;
 // one, and its folder synced after the rename. QSaveFile::commit alone
 // answers true after a flush that failed (a disk full when the buffer goes
 // out) and ignores a failed sync. False, with the old file kept and the new
-// one removed, otherwise.
+// one removed, otherwise; false too when the folder's sync after the rename
+// fails (the new file is there, but the disk may lose it).
 [[nodiscard]] bool commitWhole(QSaveFile &file);
 
 #endif

@@ -9,11 +9,6 @@
 #include <QMutexLocker>
 #include <QSet>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 QMutex guard;
@@ -83,17 +78,10 @@ bool SeedScope::close()
         names << dir.filePath(n);
     if (!syncFilesTogether(names))
         return false;
-    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = dfd >= 0 && ::fsync(dfd) == 0;
-    if (dfd >= 0)
-        ::close(dfd);
-    if (!synced)
+    if (!syncFolderOf(dir.filePath(QStringLiteral("."))))
         return false;
 #endif
-    if (!QFile::remove(mark))
-        return false;
-    syncFolderOf(mark);
-    return true;
+    return QFile::remove(mark) && syncFolderOf(mark);
 }
 
 bool SeedScope::unfinished(const QString &mark)
@@ -116,6 +104,6 @@ bool SeedScope::undo(const QString &folder, const QString &mark)
         if (!kept.contains(n) && !QFile::remove(dir.filePath(n)))
             ok = false;
     if (ok)
-        syncFolderOf(dir.filePath(QStringLiteral(".")));
+        static_cast<void>(syncFolderOf(dir.filePath(QStringLiteral(".")))); // the mark stays until the filling ends and syncs the folder: a name back after a power cut is undone again
     return ok;
 }

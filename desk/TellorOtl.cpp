@@ -11,6 +11,7 @@
 #include <QLabel>
 
 #include "app/SysLoad.h"
+#include "common/FileUtils.h"
 #include "directories/SpravKas.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
@@ -143,14 +144,37 @@ int Tellor::koNomOtlogChek()
     SysLoad::logText(QStringLiteral("Tellor::koNomOtlogChek: %1").arg(fn));
     const QByteArray image = pjcc->getChek();
     if (!putBegin(fn) || !pjcc->unload(fn)) {
-        takeEnd();
-        outError(1, QStringLiteral("Отложенный чек"), QStringLiteral("Ошибка сохранения"));
+        // A store file the disk may not keep (its folder not synced) goes
+        // again; one that will not go stays with the note, and the next
+        // start finishes the move.
+        const bool none = !QFile::exists(fn) || dropStoreFile(fn);
+        if (none)
+            takeEnd();
+        outError(1, QStringLiteral("Отложенный чек"),
+                 none ? QStringLiteral("Ошибка сохранения")
+                      : QStringLiteral("Ошибка сохранения. Файл отложенного чека не удалён: перезапустите кассу."));
         return 1;
     }
     if (!pjcc->toFile()) {
         // The open receipt's file still holds the receipt the store now has:
-        // the move is undone and the receipt stays open at the desk.
+        // the move is undone and the receipt stays open at the desk. A file
+        // the save put in place, its folder's sync failed, holds what the
+        // desk now holds: the receipt is written back to it first. Where it
+        // cannot be, the store keeps the receipt and the note stays: the
+        // next start finishes the move.
+        const std::optional<QByteArray> onDisk = baFromFileOpt(srabPath + QStringLiteral("/dat/curchek.jrn"));
+        const bool putInPlace = onDisk && *onDisk == pjcc->getChek();
         chekAppend(pjcc, image, true);
+        if (putInPlace && !pjcc->toFile()) {
+            pjcc->clear();
+            pjcc->outCurChek(-1);
+            SysLoad::logErrT(QStringLiteral("Tellor::koNomOtlogChek: файл открытого чека не сохранён, %1 оставлен").arg(fn));
+            outError(1, QStringLiteral("Отложенный чек"),
+                     QStringLiteral("Чек отложен под номером %1. Файл открытого чека не очищен на диске: "
+                                    "перезапустите кассу.")
+                         .arg(n));
+            return 0;
+        }
         pjcc->outCurChek(-1);
         QString text = QStringLiteral("Чек не сохранён на диске. Чек не отложен.");
         if (dropStoreFile(fn)) {

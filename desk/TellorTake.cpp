@@ -74,7 +74,7 @@ bool Tellor::putBegin(const QString &file)
 bool Tellor::dropStoreFile(const QString &fn)
 {
     const bool removed = QFile::remove(fn);
-    syncFolderOf(fn);
+    static_cast<void>(syncFolderOf(fn)); // the file is gone either way: a caller told it stays would undo a move whose receipt the store no longer holds
     return removed;
 }
 

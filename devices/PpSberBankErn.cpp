@@ -110,12 +110,13 @@ bool PpSberBank::putErn()
     // The operation's own marker, even of a name the archive once left here.
     ernKept.removeAll(name);
     QFile f(path);
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const bool opened = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.close();
     // The name is all the marker holds: it is on the disk, not only in the
     // system's cache, before the request can charge the card.
-    if (ok)
-        syncFolderOf(path);
+    const bool ok = opened && syncFolderOf(path);
+    if (opened && !ok)
+        static_cast<void>(QFile::remove(path)); // no request goes: a marker left would stand for an operation never made
     if (!ok)
         SysLog::logErrT(logPrefix + QStringLiteral(" Не создан файл неоконченной операции %1.").arg(name));
     if (dbgObm)

@@ -389,10 +389,8 @@ bool SpravTov::replaceWith(const QString &newFile, const QString &target)
         return false;
     if (!syncFilesTogether(QStringList{newFile}))
         return false;
-    if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()) == 0) {
-        syncFolderOf(target);
-        return true;
-    }
+    if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()) == 0)
+        return syncFolderOf(target);
     const std::optional<QByteArray> bytes = baFromFileOpt(newFile);
     if (!bytes || !saveFileWhole(target, *bytes))
         return false;

@@ -349,9 +349,8 @@ bool SpravTov::mergeIntoSprTov(const QString &file, int mode, const QString &fie
     }
     // Written whole and synced by the merge; its name on the disk too
     // before the merge is reported.
-    ok = std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(goods).constData()) == 0;
-    if (ok)
-        syncFolderOf(goods);
+    ok = std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(goods).constData()) == 0
+         && syncFolderOf(goods);
     if (log)
         qDebug() << "SpravTov::" << opName << file << ok;
     if (!ok) {

@@ -43,20 +43,19 @@ bool copyAll(const QString &from, const QString &to, const QStringList &files, b
         else
             *why += QStringLiteral(" Не создан файл <%1>.").arg(to + f);
     }
-    if (made.size() != files.size()) {
-        for (const QString &f : made)
-            if (!ForeignGround::remove(to + f))
-                SysLog::logErrT(QStringLiteral("ЕГАИС. Не удалена копия %1%2.").arg(to, f));
-        // only an empty folder goes: one that holds anything else stays
-        if (madeTarget)
-            static_cast<void>(ForeignGround::remove(QDir::cleanPath(to))); // a folder holding anything else stays
-        syncFolderOf(QDir::cleanPath(to));
-        return false;
-    }
     // the copies' names survive a power loss before the source goes
-    if (!files.isEmpty())
-        syncFolderOf(to + files.last());
-    return true;
+    if (made.size() == files.size() && (files.isEmpty() || syncFolderOf(to + files.last())))
+        return true;
+    if (made.size() == files.size())
+        *why += QStringLiteral(" Не создан файл <%1>.").arg(to + files.last());
+    for (const QString &f : made)
+        if (!ForeignGround::remove(to + f))
+            SysLog::logErrT(QStringLiteral("ЕГАИС. Не удалена копия %1%2.").arg(to, f));
+    // only an empty folder goes: one that holds anything else stays
+    if (madeTarget)
+        static_cast<void>(ForeignGround::remove(QDir::cleanPath(to))); // a folder holding anything else stays
+    static_cast<void>(syncFolderOf(QDir::cleanPath(to))); // the move has failed and is told; nothing more to do here
+    return false;
 }
 
 void removeAll(const QString &dir, const QStringList &files)
@@ -64,7 +63,7 @@ void removeAll(const QString &dir, const QStringList &files)
     for (const QString &f : files)
         static_cast<void>(remFile(dir + f)); // copied whole already; a file left stays in the folder below
     const bool gone = ForeignGround::remove(dir);
-    syncFolderOf(QDir::cleanPath(dir));
+    static_cast<void>(syncFolderOf(QDir::cleanPath(dir))); // the archive holds the whole copies: a source back after a power cut loses nothing
     qDebug() << "EgaisGlob: папка удалена" << dir << gone;
 }
 

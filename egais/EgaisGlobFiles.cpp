@@ -44,8 +44,7 @@ bool copyDurably(const QString &src, const QString &dst)
         QFile::remove(temp);
         return false;
     }
-    syncFolderOf(QFileInfo(dst).absolutePath());
-    return true;
+    return syncFolderOf(QFileInfo(dst).absolutePath());
 }
 } // namespace
 
@@ -114,11 +113,10 @@ bool EgaisGlob::moveFile(const QString &sub, const QString &name, bool ifNotExis
         SysLog::logErrT(QStringLiteral("Не скопирован файл %1").arg(name));
         return false;
     }
-    if (!QFile::remove(src)) {
+    if (!QFile::remove(src) || !syncFolderOf(src)) {
         SysLog::logErrT(QStringLiteral("Не удалён файл %1").arg(name));
         return false;
     }
-    syncFolderOf(src);
     return true;
 }
 

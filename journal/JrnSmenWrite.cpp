@@ -813,11 +813,8 @@ bool JrnSmen::moveWithDelZero(const QString &from, const QString &to)
     if (all->contains('\0')) {
         QByteArray clean = *all;
         clean.replace(QByteArray(1, '\0'), QByteArray());
-        if (saveFileWhole(to, clean)) {
-            QFile::remove(from);
-            syncFolderOf(from);
-            return true;
-        }
+        if (saveFileWhole(to, clean))
+            return QFile::remove(from) && syncFolderOf(from);
         SysLog::logErrT(tr("Журналы смен. Нет места для копии без нулевых байт: %1").arg(to));
     }
     return renameDurably(from, to);

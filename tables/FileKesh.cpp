@@ -1059,8 +1059,7 @@ bool FileKesh::undoRecWrite(const QString& path)
         return false;
     // The undo is gone from the folder before the table changes again: a
     // table written whole after this is never met by it.
-    syncFolderOf(path);
-    return true;
+    return syncFolderOf(path);
 }
 
 bool FileKesh::settleUndo(int ndx)
@@ -1180,10 +1179,7 @@ bool FileKesh::writtenToDisk(const QString& name)
     // again to be synced.
     if (onForeignGround(path))
         return true;
-    if (!syncFilesTogether(QStringList{path}))
-        return false;
-    syncFolderOf(path);
-    return true;
+    return syncFilesTogether(QStringList{path}) && syncFolderOf(path);
 }
 
 bool FileKesh::setRecIfNotEq(const QString& name, int row, const QByteArray& rec)

@@ -157,9 +157,7 @@ void VneshChek::testChangeDir()
         if (rc == 0 || rc == 5 || rc == 6 || rc == 8) {
             // The removal is made durable: a power cut must not bring the
             // file back to be sold a second time after the restart.
-            if (root.remove(name)) {
-                root.syncFolder();
-            } else {
+            if (!root.remove(name) || !root.syncFolder()) {
                 notRemoved.insert(stamp);
                 const QString text =
                     tr("Файл %1 не удалён из папки %2 и больше не будет взят. Удалите его, иначе после "

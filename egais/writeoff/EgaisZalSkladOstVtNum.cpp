@@ -52,8 +52,7 @@ void EgaisZalSkladOst::setNextVtZ(ParaZI zi)
     QFile marker(vtLsnFfn);
     const bool made = marker.open(QIODevice::WriteOnly);
     marker.close();
-    if (made) {
-        syncFolderOf(vtLsnFfn);
+    if (made && syncFolderOf(vtLsnFfn)) {
         for (const QString &f : filesOf(vtDir, QStringLiteral("*.lsn")))
             if (vtDir + f != vtLsnFfn)
                 QFile::remove(vtDir + f);

@@ -31,8 +31,7 @@ bool renameOver(const QString& from, const QString& to)
     }
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
-    syncFolderOf(to);
-    return true;
+    return syncFolderOf(to);
 }
 
 } // namespace

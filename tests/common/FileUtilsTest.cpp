@@ -1,6 +1,8 @@
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
+#include "common/SaveFileCommit.h"
 
+#include "support/CutDisk.h"
 #include "support/FailingFs.h"
 #include "support/FsyncLog.h"
 #include "support/TestFiles.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -520,6 +523,67 @@ TEST_F(ForeignFileHelpersTest, AMoveSyncsBothFolders)
         ASSERT_TRUE(synced.contains(to)) << synced.join(' ').toStdString();
         ASSERT_TRUE(synced.contains(from)) << synced.join(' ').toStdString();
         EXPECT_GT(synced.lastIndexOf(from), synced.indexOf(to)) << synced.join(' ').toStdString();
+    }
+}
+
+// A folder whose sync the disk fails (EIO): the name it was to keep may be
+// lost at a power cut, so the save or move that needed it says it failed,
+// and a move or rename keeps its source; with the disk working each goes.
+TEST_F(ForeignFileHelpersTest, AFolderWhoseSyncFailsFailsTheSave)
+{
+    ASSERT_TRUE(QDir().mkpath(p("/work/b")));
+    const QString src = p("/work/dat/s.txt");
+    const QString target = p("/work/dat/t.bin");
+    const QString moved = p("/work/b/s.txt");
+    const auto commit = [&] {
+        QSaveFile f(target);
+        f.setDirectWriteFallback(false);
+        return f.open(QIODevice::WriteOnly) && f.write("committed") == 9 && commitWhole(f);
+    };
+    struct Case {
+        const char* what;
+        const char* folder;  // whose sync fails, below the test's folder
+        std::function<bool()> act;
+        bool keepsSource;
+    };
+    const std::vector<Case> cases = {
+        {"syncFolderOf", "work/dat", [&] { return syncFolderOf(target); }, false},
+        {"syncFolderOf on foreign ground", "obmen/egais", [&] { return syncFolderOf(p("/obmen/egais/x.xml")); }, false},
+        {"commitWhole", "work/dat", commit, false},
+        {"saveFileWhole", "work/dat", [&] { return saveFileWhole(target, "whole"); }, false},
+        {"replaceFile", "work/dat", [&] { return replaceFile(target, src, p("/work/dat/t.bak")); }, false},
+        {"moveFile", "work/b", [&] { return moveFile(src, moved); }, true},
+        {"renameDurably", "work/b", [&] { return renameDurably(src, moved); }, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool fails : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (fails ? ", the sync fails" : ", the disk works"));
+            ASSERT_TRUE(writeBytes(src, "source"));
+            ASSERT_TRUE(writeBytes(target, "old"));
+            ASSERT_TRUE(!QFileInfo::exists(moved) || QFile::remove(moved));
+            bool ok = false;
+            {
+                z7test::CutDisk disk(tmp.path());
+                ASSERT_TRUE(disk.ready());
+                const QString failing = QStringLiteral("sync ") + QLatin1String(c.folder);
+                disk.onChange = [&disk, &failing, fails](int k) {
+                    if (fails && disk.changes().constLast() == failing)
+                        disk.cutAt(k, z7test::Tear::TornOn);
+                };
+                disk.count();
+                ok = c.act();
+                EXPECT_TRUE(disk.changes().contains(failing)) << disk.changes().join(", ").toStdString();
+                EXPECT_EQ(disk.stopped(), fails);
+            }
+            EXPECT_EQ(ok, !fails);
+            if (fails && c.keepsSource) {
+                EXPECT_EQ(readBytes(src), "source");
+            }
+            if (!fails && c.keepsSource) {
+                EXPECT_FALSE(QFileInfo::exists(src));
+                EXPECT_EQ(readBytes(moved), "source");
+            }
+        }
     }
 }
 

@@ -52,6 +52,18 @@ protected:
         ASSERT_TRUE(desk->isOprKreKrt());
     }
 
+    // The open receipt on the disk, taken up by a new desk at its start.
+    void takenUpAtAStart(const QByteArray &chek)
+    {
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        desk->pjcc->clear();
+        desk->pjcc->putChek(chek, false);
+        ASSERT_TRUE(desk->pjcc->toFile());
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        desk->otkrChekBack();
+        ASSERT_EQ(desk->pjcc->getChek(), chek) << desk->lastErrText.toStdString();
+    }
+
     QList<int> dopOtd{2};
     bool savedDopOk = false;
     bool twoRegs = false;
@@ -581,13 +593,7 @@ TEST_F(TellorCardTest, AStruckOutCardPartNeverComesBackPaidWithItsCancel)
     for (int k = 1; k <= changes; ++k) {
         SCOPED_TRACE(k);
         // The receipt paid in part on the disk, taken up by a new desk.
-        ASSERT_NO_FATAL_FAILURE(newDesk());
-        desk->pjcc->clear();
-        desk->pjcc->putChek(paid, false);
-        ASSERT_TRUE(desk->pjcc->toFile());
-        ASSERT_NO_FATAL_FAILURE(newDesk());
-        desk->otkrChekBack();
-        ASSERT_EQ(desk->pjcc->getChek(), paid) << desk->lastErrText.toStdString();
+        ASSERT_NO_FATAL_FAILURE(takenUpAtAStart(paid));
         {
             z7test::CutDisk disk(work.path());
             ASSERT_TRUE(disk.ready());
@@ -603,6 +609,35 @@ TEST_F(TellorCardTest, AStruckOutCardPartNeverComesBackPaidWithItsCancel)
         EXPECT_EQ(desk->pjcc->opl2, standing ? 40000 : 0) << kinds(desk->pjcc).join(QLatin1Char(' ')).toStdString();
         EXPECT_NE(standing, !texts(QStringLiteral("BANKOTM")).isEmpty());
     }
+}
+
+// The terminal is asked to move money only once the mark that it is asked
+// is on the disk. A desk that took the receipt up at a start writes its file
+// whole; the folder's sync after the rename failing (EIO), the terminal is
+// not asked, the cashier is told, and the receipt holds no mark.
+TEST_F(TellorCardTest, AMarkWhoseFolderSyncFailsAsksNoTerminal)
+{
+    pinpad = &pp;
+    ASSERT_NO_FATAL_FAILURE(sale(100000));
+    ASSERT_NO_FATAL_FAILURE(takenUpAtAStart(desk->pjcc->getChek()));
+    pp.calls.clear();
+    desk->lastErrCode = 0;
+    desk->lastErrText.clear();
+    {
+        z7test::CutDisk disk(work.path());
+        ASSERT_TRUE(disk.ready());
+        disk.onChange = [&disk](int k) {
+            if (disk.changes().constLast() == QLatin1String("sync dat"))
+                disk.cutAt(k, z7test::Tear::TornOn);
+        };
+        disk.count();
+        EXPECT_NE(desk->koBezNal(2), 0);
+        EXPECT_TRUE(disk.stopped()) << disk.changes().join(", ").toStdString();
+    }
+    EXPECT_TRUE(pp.calls.isEmpty()) << pp.calls.join(", ").toStdString();
+    EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Чек не сохранён на диске"))) << desk->lastErrText.toStdString();
+    EXPECT_FALSE(kinds(desk->pjcc).contains(QStringLiteral("PPERR")));
+    EXPECT_EQ(desk->pjcc->opl2, 0);
 }
 
 } // namespace

@@ -1328,13 +1328,11 @@ bool DayDesk::markWhole(int from) const
         --first;
     // Changes done: before the k-th (its own too, the unsynced lost, after
     // it); a disk that went on failed the k-th alone. The mark is there once
-    // its rename is done, unless the power took what was not synced: then
-    // once its folder's sync is done too.
+    // its folder's sync is done: a save whose folder's sync failed is
+    // refused, and the terminal is not asked.
     if (p.tear == z7test::Tear::TornOn)
         return p.k - 1 < first || p.k - 1 > last;
-    if (p.tear == z7test::Tear::After)
-        return last <= p.k - 1;
-    return last - 1 <= p.k - 2;
+    return last <= (p.tear == z7test::Tear::After ? p.k - 1 : p.k - 2);
 }
 
 // What the cashier is told to hand back as the open sale `c` (of the total
