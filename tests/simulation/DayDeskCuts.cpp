@@ -1321,11 +1321,14 @@ bool DayDesk::markWhole(int from) const
     while (first > from && c.texts[first] != QLatin1String("remove dat/curchek.jrn.z7save"))
         --first;
     // Changes done: before the k-th (its own too, the unsynced lost, after
-    // it); a disk that went on failed the k-th alone. The mark is there once
-    // its rename is done, unless the power took what was not synced: then
-    // once its folder's sync is done too.
+    // it); a disk that went on failed the k-th alone and lost nothing: the
+    // save fails with its file's making, writing, sync or rename, not with
+    // the removal of an earlier save's leftover or the folder's sync, whose
+    // failures it does not heed. The mark is there once its rename is done,
+    // unless the power took what was not synced: then once its folder's
+    // sync is done too.
     if (p.tear == z7test::Tear::TornOn)
-        return p.k - 1 < first || p.k - 1 > last;
+        return p.k - 1 <= first || p.k - 1 >= last;
     if (p.tear == z7test::Tear::After)
         return last <= p.k - 1;
     return last - 1 <= p.k - 2;
