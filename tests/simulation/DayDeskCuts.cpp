@@ -1327,11 +1327,14 @@ bool DayDesk::markWhole(int from) const
     while (first > from && c.texts[first] != QLatin1String("remove dat/curchek.jrn.z7save"))
         --first;
     // Changes done: before the k-th (its own too, the unsynced lost, after
-    // it); a disk that went on failed the k-th alone. The mark is there once
-    // its folder's sync is done: a save whose folder's sync failed is
-    // refused, and the terminal is not asked.
+    // it); a disk that went on failed the k-th alone. The save fails with
+    // its file's making, writing, sync or rename and its folder's sync (a
+    // save whose folder's sync failed is refused, and the terminal is not
+    // asked), not with the removal of an earlier save's leftover, whose
+    // failure loses nothing. The mark is there once its folder's sync is
+    // done.
     if (p.tear == z7test::Tear::TornOn)
-        return p.k - 1 < first || p.k - 1 > last;
+        return p.k - 1 <= first || p.k - 1 > last;
     return last <= (p.tear == z7test::Tear::After ? p.k - 1 : p.k - 2);
 }
 
