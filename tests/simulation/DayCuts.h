@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -95,6 +97,15 @@ struct StepCount {
     // terminal charged, in order.
     std::vector<Money> splitCharges;
     Ledger start;          // the ledger as the step began
+    // A return the register refused for want of cash in the drawer, which
+    // the cashier cancelled: the sale (its place among the ledger's), the
+    // parts of its lines given back, and the receipts cancelled before it.
+    struct RefusedRefund {
+        size_t sale = 0;
+        std::vector<std::pair<int, long long>> parts;
+        LedgerCount cancelled{};
+    };
+    std::optional<RefusedRefund> refusedRefund;
 };
 
 // The day's cut as the till plays it.

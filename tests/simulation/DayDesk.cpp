@@ -675,12 +675,12 @@ QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
     return refund(sale, {{li, q}});
 }
 
-// The return just keyed: what it gives back, by the kinds that paid the
-// sale and settled back as the sale was settled, as the money rules share
-// it.
-QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
+namespace {
+
+// The parts of the sale's lines given back, as lines of their own, each
+// costing what it gives back.
+std::vector<LedgerLine> refundLines(const LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
 {
-    // The parts as lines of their own, each costing what it gives back.
     std::vector<LedgerLine> back;
     for (const auto &p : parts) {
         LedgerLine l = sale.lines[size_t(p.first)];
@@ -689,13 +689,26 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
         l.returned = l.back = 0;
         back.push_back(l);
     }
-    const Money r = linesTotal(back);
-    const LedgerBack given = sale.backOf(r, rounding != 0);
-    const ByKind &k = given.k;
+    return back;
+}
+
+} // namespace
+
+// The return just keyed: what it gives back, by the kinds that paid the
+// sale and settled back as the sale was settled, as the money rules share
+// it.
+LedgerBack DayDesk::refundBack(const LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts) const
+{
+    return sale.backOf(linesTotal(refundLines(sale, parts)), rounding != 0);
+}
+
+QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
+{
+    const LedgerBack given = refundBack(sale, parts);
     // Cash the drawer does not hold is not given back: the register refuses
     // and the cashier cancels the return, counted cancelled at its total.
     shortBeforeCard = false;
-    if (k[0] > L.drawer) {
+    if (given.k[0] > L.drawer) {
         bool cardAsked = true;
         if (shortOfCash(&cardAsked)) {
             shortBeforeCard = !cardAsked;
@@ -703,7 +716,9 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
             typeKeys(QStringLiteral("OTMCHEK"));
             if (desk->pjcc->getRecCount() != 0)
                 return QStringLiteral("the refused return cannot be cancelled: ") + err();
-            L.cancelled.add(r);
+            if (cut && cut->counting && cut->count)
+                cut->count->refusedRefund = StepCount::RefusedRefund{size_t(&sale - L.sales.data()), parts, L.cancelled};
+            L.cancelled.add(linesTotal(refundLines(sale, parts)));
             desk->koCancel(QStringLiteral("test"));
             clearError();
             return QString();
@@ -714,6 +729,17 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
         return QStringLiteral("the return is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the return is not registered");
+    bookRefund(sale, parts);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+void DayDesk::bookRefund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
+{
+    const std::vector<LedgerLine> back = refundLines(sale, parts);
+    const Money r = linesTotal(back);
+    const LedgerBack given = refundBack(sale, parts);
+    const ByKind &k = given.k;
     for (int i = 0; i < 4; ++i)
         sale.returned[i] += k[i];
     sale.settledBack += given.settled;
@@ -735,8 +761,6 @@ QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long 
     checkVat(QStringLiteral("the return"), back, 0, &L.vprd);
     if (sale.returnedTotal() > sale.total)
         faults << QStringLiteral("more returned of a sale than it sold");
-    desk->koCancel(QStringLiteral("test"));
-    return QString();
 }
 
 QString DayDesk::cashOp(const Step &s, bool in, Money again)

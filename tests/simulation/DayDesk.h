@@ -177,6 +177,11 @@ private:
     [[nodiscard]] QString enterLines(const std::vector<Line> &lines, std::vector<LedgerLine> *out);
     [[nodiscard]] QString choose(const QString &entry);
     [[nodiscard]] QString refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts);
+    // The return of those parts of the sale the register counted: into the
+    // ledger, its receipt checked.
+    void bookRefund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts);
+    // What the return of those parts gives back, by kind, as the money rules share it.
+    [[nodiscard]] LedgerBack refundBack(const LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts) const;
     void reopen();
     // The register, the journal and the desk made again from the folder, as
     // a start after a power cut makes them; what failed, or empty.

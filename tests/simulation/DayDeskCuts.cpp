@@ -1250,6 +1250,22 @@ QString DayDesk::finishOpen(size_t state)
             return QString();
         }
     }
+    // A return the register refused for want of cash, which the uncut step
+    // cancelled: the administrator's cash-in between put what it gives back
+    // in the drawer, and the register counts it as its total is typed again.
+    // Its cancel never was; the ledger books the return by the money rules.
+    if (c.refusedRefund && betweenCash > 0 && c.refusedRefund->sale < L.sales.size()) {
+        const StepCount::RefusedRefund &r = *c.refusedRefund;
+        LedgerSale &sale = L.sales[r.sale];
+        if (refundBack(sale, r.parts).k[0] <= L.drawer) {
+            keys.last() += QStringLiteral(" [the cash-in covers the return]");
+            if (L.cancelled.count > r.cancelled.count)
+                L.cancelled = r.cancelled;
+            bookRefund(sale, r.parts);
+            desk->koCancel(QStringLiteral("test"));
+            return QString();
+        }
+    }
     return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
         .arg(now, states.join(QStringLiteral(" / ")));
 }
