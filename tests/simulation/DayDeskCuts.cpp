@@ -1198,11 +1198,17 @@ QString DayDesk::finishOpen(size_t state)
         return rowFailed.isEmpty() ? rowOff : rowFailed;
     if (!err().isEmpty() && receiptText(desk->pjcc).startsWith(QLatin1String("CHEKNACH 2;"))) {
         // A sale whose keys want what the step had about it (the bank, the
-        // terminal): the rest paid in cash.
+        // terminal): the rest paid in cash. One back in registration (the
+        // prepayment key refused at its total) the register holds counted:
+        // the total closes it as the register has it, nothing paid anew.
         keys.last() += QStringLiteral(" [refused: %1]").arg(err());
         clearError();
         desk->koCancel(QStringLiteral("test"));
-        return restInCashAfterCut();
+        if (!inRegistration)
+            return restInCashAfterCut();
+        typeKeys(QStringLiteral("ITOG"));
+        if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
+            typeKeys(QStringLiteral("ITOG"));
     }
     // Cancelled after the cash key had been typed (at the paper out), or a
     // card part typed again after the start, when the terminal is no longer
