@@ -406,6 +406,9 @@ private:
     [[nodiscard]] QString passOnCredit(const Step &s);
     [[nodiscard]] QString payCredit(const Step &s);
     void checkSettlement(const QString &what, int method, Money sum);
+    // The last sale booked, its `settled` by the settlement of `method`
+    // (1, 2 a prepayment, 6 a credit of its `lines` to pay later).
+    void bookSettled(const std::vector<LedgerLine> &lines, int method, Money settled);
     [[nodiscard]] QString cashPartFirst(Money total, int a, Money *part);
 
     // a correction receipt (DayDeskCorrection.cpp)

@@ -14,6 +14,23 @@
 
 namespace sim {
 
+void DayDesk::bookSettled(const std::vector<LedgerLine> &lines, int method, Money settled)
+{
+    L.sales.back().settled = settled;
+    L.sales.back().method = method;
+    if (method != 6) {
+        L.prepaid += settled;
+        return;
+    }
+    L.credit += settled;
+    Ledger::Credit c;
+    for (const LedgerLine &l : lines)
+        l.keyed(true, &c.goods);
+    c.total = settled;
+    c.sale = L.sales.size() - 1;
+    L.credits.push_back(c);
+}
+
 // The journal's settlement record of the last receipt: its method and sum.
 void DayDesk::checkSettlement(const QString &what, int method, Money sum)
 {
@@ -136,17 +153,9 @@ QString DayDesk::passOnCredit(const Step &s)
             faults << what + QStringLiteral(": the tape prints \"%1\"").arg(QString::fromUtf8(none));
     same(&faults, what + QStringLiteral(": the register's drawer"), qint64(fr.r.sumkasnal), L.drawer);
     bookSale(what, lines, total, ByKind{}, 0);
-    L.credit += total;
     // Returned by its receipt it gives back nothing by any kind: nothing
     // paid it; the return settles the credit back.
-    L.sales.back().settled = total;
-    L.sales.back().method = 6;
-    Ledger::Credit c;
-    for (const LedgerLine &l : lines)
-        l.keyed(true, &c.goods);
-    c.total = total;
-    c.sale = L.sales.size() - 1;
-    L.credits.push_back(c);
+    bookSettled(lines, 6, total);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }

@@ -1198,11 +1198,17 @@ QString DayDesk::finishOpen(size_t state)
         return rowFailed.isEmpty() ? rowOff : rowFailed;
     if (!err().isEmpty() && receiptText(desk->pjcc).startsWith(QLatin1String("CHEKNACH 2;"))) {
         // A sale whose keys want what the step had about it (the bank, the
-        // terminal): the rest paid in cash.
+        // terminal): the rest paid in cash. One back in registration (the
+        // prepayment key refused at its total) the register holds counted:
+        // the total closes it as the register has it, nothing paid anew.
         keys.last() += QStringLiteral(" [refused: %1]").arg(err());
         clearError();
         desk->koCancel(QStringLiteral("test"));
-        return restInCashAfterCut();
+        if (!inRegistration)
+            return restInCashAfterCut();
+        typeKeys(QStringLiteral("ITOG"));
+        if (err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
+            typeKeys(QStringLiteral("ITOG"));
     }
     // Cancelled after the cash key had been typed (at the paper out), or a
     // card part typed again after the start, when the terminal is no longer
@@ -1482,16 +1488,23 @@ void DayDesk::keyStopped()
 
 // The sale open after a cut, its rest paid in cash: booked with its lines as
 // the receipt holds them (checked as it was before) and the payments it
-// had taken, a receipt split over two registers as its two parts. What
+// had taken, a receipt split over two registers as its two parts. Back with
+// its settlement (the prepayment or credit key pressed before the power
+// went), the receipt closes by it: what that settles is no cash. What
 // failed, or empty.
 QString DayDesk::restInCashAfterCut()
 {
     std::vector<LedgerLine> lines;
     ByKind taken{};
+    int method = 0;  // of the settlement the receipt holds, 0 with none
+    Money settled = 0;
     for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
         QByteArray x = desk->pjcc->getRec(i);
         const QString k = kind(x);
-        if (k == QLatin1String("TOV")) {
+        if (k == QLatin1String("PSROPL")) {
+            method = TabDsr::intFromRec(&x, j().psrSposob);
+            settled = TabDsr::int64FromRec(&x, j().psrSumma);
+        } else if (k == QLatin1String("TOV")) {
             // The goods by their code: goods without a price take the one
             // the cashier typed, which may be any other goods' price.
             LedgerLine l;
@@ -1521,9 +1534,9 @@ QString DayDesk::restInCashAfterCut()
         lines.back().discount += linesTotal(lines) - Money(desk->pjcc->itog);
     // Paid in cash alone, the receipt takes the cash rounding as any other.
     const Money total = linesTotal(lines);
-    const Money okr = taken[1] == 0 && taken[2] == 0 && taken[3] == 0 ? cashRounding(total) : 0;
+    const Money okr = taken[1] == 0 && taken[2] == 0 && taken[3] == 0 && method == 0 ? cashRounding(total) : 0;
     ByKind paid = taken;
-    paid[0] = total - okr - taken[1] - taken[2] - taken[3];
+    paid[0] = total - okr - taken[1] - taken[2] - taken[3] - settled;
     // Goods of section 2 on a day of two registers: a split receipt, each
     // part registered on its register (its own rounding). A part by another
     // kind is refused over two registers, so such a receipt holds no other
@@ -1545,10 +1558,16 @@ QString DayDesk::restInCashAfterCut()
         return QStringLiteral("the rest of the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt back after the cut is not registered");
-    if (split)
-        bookSplit(QStringLiteral("the receipt back after the cut"), splitInCash(lines), before, dopBefore);
-    else
-        bookSale(QStringLiteral("the receipt back after the cut"), lines, total - okr, paid, okr);
+    const QString what = QStringLiteral("the receipt back after the cut");
+    if (split) {
+        bookSplit(what, splitInCash(lines), before, dopBefore);
+    } else {
+        bookSale(what, lines, total - okr, paid, okr);
+        if (method != 0) {
+            checkSettlement(what, method, settled);
+            bookSettled(lines, method, settled);
+        }
+    }
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }

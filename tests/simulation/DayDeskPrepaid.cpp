@@ -79,11 +79,9 @@ QString DayDesk::prepaidSale(const Step &s)
     if (t.contains(QStringLiteral("ОКРУГЛЕНИЕ")))
         faults << what + QStringLiteral(": the tape rounds a receipt a prepayment settles");
     bookSale(what, lines, total, paid, 0);
-    L.prepaid += rest;
     // Returned by its receipt it gives back in cash no more than its cash
     // part; what the prepayment settled goes back settled against it.
-    L.sales.back().settled = rest;
-    L.sales.back().method = part ? 2 : 1;
+    bookSettled(lines, part ? 2 : 1, rest);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
