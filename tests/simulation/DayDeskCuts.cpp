@@ -1537,6 +1537,11 @@ QString DayDesk::restInCashAfterCut()
     const Money okr = taken[1] == 0 && taken[2] == 0 && taken[3] == 0 && method == 0 ? cashRounding(total) : 0;
     ByKind paid = taken;
     paid[0] = total - okr - taken[1] - taken[2] - taken[3] - settled;
+    // The settlement key settles what the payments before it left: the
+    // receipt holds no other figure of it.
+    if (method != 0 && settled != total - taken[0] - taken[1] - taken[2] - taken[3])
+        return QStringLiteral("the receipt back after the cut settles %1, not its rest %2")
+            .arg(Ledger::money(settled), Ledger::money(total - taken[0] - taken[1] - taken[2] - taken[3]));
     // Goods of section 2 on a day of two registers: a split receipt, each
     // part registered on its register (its own rounding). A part by another
     // kind is refused over two registers, so such a receipt holds no other
