@@ -523,15 +523,21 @@ int Tellor::koVcItog()
             return 0;
         vcPlacePayments();
     }
-    // The cash part is a cash record like any other: it needs the right.
-    if (pjccHas(QStringLiteral("NAL")) && !avtOpl(1))
-        return 0;
     pjcc->tovReport();
     const int t = pjcc->itog;
     // The refund goes back by the kind that paid the sale, whichever it is;
     // a part settled on credit or by a prepayment is neither it nor cash.
     int b = 0;
     const int k = firstBezNal(pjcc, &b);
+    // The cash part is a cash record like any other: it needs the right. A
+    // card part still to refund at the terminal goes first and settles there
+    // a card operation left unanswered by a power cut (oplKreKrt asks the
+    // cashier before the terminal), so the mark does not refuse the key
+    // that pays the return.
+    const bool cardFirst = b > 0 && !pjccHas(QStringLiteral("BANKCHEK"));
+    if (pjccHas(QStringLiteral("NAL"))
+        && !(cardFirst ? avtOper(QStringLiteral("оплата 1"), oplName(1)) : avtOpl(1)))
+        return 0;
     const int settled = psrSettled(pjcc, nullptr);
     int c = t - b - settled;
     if (b >= 1 && c >= 1) {
@@ -569,7 +575,7 @@ int Tellor::koVcItog()
     vcBezNalSumma = b;
     vcNalSumma = c;
     // A card part already refunded on a terminal is not refunded again.
-    if (b > 0 && !pjccHas(QStringLiteral("BANKCHEK")) && oplOtmKreKrt(k, b) != 0)
+    if (cardFirst && oplOtmKreKrt(k, b) != 0)
         return 0;
     putItog(-1);
     return koItog(QStringLiteral("koVcItog:"), false, true);

@@ -249,11 +249,13 @@ TEST_F(TellorVzvKrtTest, ARefundBackAfterACutIsNeitherMadeNorJournalledAgain)
 
 // The power goes as the terminal has moved the money, before its slip
 // reaches the receipt's file: a refund receipt by its reference number, a
-// return refunded by the number, a sale paid by card. After the restart the
-// receipt is back without the terminal's answer, and its payment key asks
-// the terminal for nothing before the cashier, who checks the terminal, says
-// whether it was made: made, the receipt is closed on it, the card moved
-// once; not made, the terminal is asked again.
+// return refunded by the number, a return by receipt refunding its sale's
+// card part before its cash part (by the cash key or the card key), a sale
+// paid by card. After the restart the receipt is back without the
+// terminal's answer, and its payment key asks the terminal for nothing
+// before the cashier, who checks the terminal, says whether it was made:
+// made, the receipt is closed on it, the card moved once; not made, the
+// terminal is asked again.
 TEST_F(TellorVzvKrtTest, AnOperationTheTerminalMadeBeforeACutIsNotMadeAgain)
 {
     struct Case
@@ -261,15 +263,27 @@ TEST_F(TellorVzvKrtTest, AnOperationTheTerminalMadeBeforeACutIsNotMadeAgain)
         const char *name;
         int type;
         bool made;
+        const char *key = nullptr;  // the key of a return by receipt
     };
     for (const Case &t : {Case{"refund receipt", 23, true}, Case{"refund receipt not made", 23, false},
-                          Case{"return by number", 3, true}, Case{"sale by card", 2, true}}) {
+                          Case{"return by number", 3, true}, Case{"return by receipt, the cash key", 3, true, "NAL"},
+                          Case{"return by receipt, the card key", 3, false, "OPL2"}, Case{"sale by card", 2, true}}) {
         SCOPED_TRACE(t.name);
         for (const char *f : {"pkm.jrn", "curchek.jrn"})
             QFile::remove(dat(QString::fromLatin1(f)));
         prn.reset();
         prn.viplOk = true;
-        if (t.type == 3) {
+        if (t.key) {
+            // Its lines chosen and the view left: the sale's card part and
+            // the cash part placed at its total.
+            ASSERT_NO_FATAL_FAILURE(freshReturn(false));
+            bool in = false;
+            static_cast<void>(desk->pjcc->insRec(1, j().creKopRec(QStringLiteral("VCREKV")), &in));  // told by `in`
+            ASSERT_TRUE(in);
+            desk->putItog(-1);
+            ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0)), 0);
+            ASSERT_NO_FATAL_FAILURE(cash(20000));
+        } else if (t.type == 3) {
             ASSERT_NO_FATAL_FAILURE(freshReturn(true));
         } else {
             ASSERT_NO_FATAL_FAILURE(newDesk());
@@ -282,7 +296,9 @@ TEST_F(TellorVzvKrtTest, AnOperationTheTerminalMadeBeforeACutIsNotMadeAgain)
             }
         }
         const auto pay = [&] {
-            return t.type == 23 ? desk->koHandle(QStringLiteral("OPL2")) : desk->koBezNal(2);
+            return t.key ? desk->koHandle(QString::fromLatin1(t.key))
+                   : t.type == 23 ? desk->koHandle(QStringLiteral("OPL2"))
+                                  : desk->koBezNal(2);
         };
         QString moved;
         ASSERT_NO_FATAL_FAILURE(cutAfterMoved(pay, &moved));

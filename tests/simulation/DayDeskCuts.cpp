@@ -1332,31 +1332,37 @@ bool DayDesk::terminalAskedLeft(JrnCurCh *c)
 // Whether the mark of the first terminal operation of the key whose changes
 // begin at `from` was whole on the disk as the power went: the open
 // receipt's save before the terminal's first write (the uncut run's
-// changes). A key that asked the terminal nothing has none to miss.
+// changes), the whole file put in place, or the mark's record appended to
+// it. A key that asked the terminal nothing has none to miss.
 bool DayDesk::markWhole(int from) const
 {
     const StepCount &c = *cut->count;
     const CutPoint &p = cut->at;
+    const QString renamed = QStringLiteral("rename dat/curchek.jrn.z7save dat/curchek.jrn");
+    const QString appended = QStringLiteral("write dat/curchek.jrn ");
     int t = from;
     while (t < c.texts.size() && !c.texts[t].contains(QLatin1String(" prm/ppsimul_")))
         ++t;
-    int last = t;  // the save's last change (its folder's sync), and its first
-    while (last > from && c.texts[last - 1] != QLatin1String("rename dat/curchek.jrn.z7save dat/curchek.jrn"))
+    // The save's last change (the sync after its rename or its write), and
+    // its first.
+    int last = t;
+    while (last > from && c.texts[last - 1] != renamed && !c.texts[last - 1].startsWith(appended))
         --last;
     if (t >= c.texts.size() || last == from)
         return true;
     int first = last - 1;
-    while (first > from && c.texts[first] != QLatin1String("remove dat/curchek.jrn.z7save"))
+    const QString removed = QStringLiteral("remove dat/curchek.jrn.z7save");
+    while (c.texts[last - 1] == renamed && first > from && c.texts[first] != removed)
         --first;
     // Changes done: before the k-th (its own too, the unsynced lost, after
     // it); a disk that went on failed the k-th alone. The save fails with
-    // its file's making, writing, sync or rename and its folder's sync (a
+    // its file's making, writing, sync or rename and the sync after it (a
     // save whose folder's sync failed is refused, and the terminal is not
     // asked), not with the removal of an earlier save's leftover, whose
-    // failure loses nothing. The mark is there once its folder's sync is
-    // done.
+    // failure loses nothing. The mark is there once the sync after its
+    // rename or its write is done.
     if (p.tear == z7test::Tear::TornOn)
-        return p.k - 1 <= first || p.k - 1 > last;
+        return (c.texts[last - 1] == renamed ? p.k - 1 <= first : p.k - 1 < first) || p.k - 1 > last;
     return last <= (p.tear == z7test::Tear::After ? p.k - 1 : p.k - 2);
 }
 
