@@ -460,7 +460,7 @@ QString DayDesk::receiptText(JrnCurCh *c)
         else if (k == QLatin1String("NAL"))
             out << k + QLatin1Char(' ')
                        + Ledger::money(TabDsr::int64FromRec(&x, j().s2Summa) - TabDsr::int64FromRec(&x, j().s2Summa2));
-        else if (k.startsWith(QLatin1String("OPL")) && k.size() == 4)
+        else if ((k.startsWith(QLatin1String("OPL")) && k.size() == 4) || k == QLatin1String("OPLBON"))
             out << k + QLatin1Char(' ') + Ledger::money(TabDsr::int64FromRec(&x, j().s1Summa));
         else if (!closeMarks.contains(k))
             out << k;
