@@ -1537,24 +1537,33 @@ QString DayDesk::restInCashAfterCut()
     return QString();
 }
 
-// The numbers of the sales the step booked, as the journal has them (a
-// split sale's parts each by its register's receipts): what the shop did
-// between may have taken numbers the uncut run's did not. `start` is the
-// ledger at the step's start.
+// The numbers of the sales and purchases the step booked, as the journal
+// has them (a split sale's parts each by its register's receipts): what the
+// shop did between may have taken numbers the uncut run's did not. `start`
+// is the ledger at the step's start.
 void DayDesk::renumberAfterCut(const Ledger &start)
 {
-    QList<int> noms;
+    QList<int> noms, purchaseNoms;
     std::array<QList<int>, 2> parts;  // of the main register, of the second
-    for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
-        if (TabDsr::intFromRec(&x, j().kiChekType) == 2) {
+    for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH"))) {
+        const int type = TabDsr::intFromRec(&x, j().kiChekType);
+        if (type == 4)
+            purchaseNoms << TabDsr::intFromRec(&x, j().kiChekNom);
+        if (type == 2) {
             const int nom = TabDsr::intFromRec(&x, j().kiChekNom);
             noms << nom;
             const int fr = TabDsr::intFromRec(&x, j().kiFr);
             if (fr == 0 || fr == 1)
                 parts[size_t(fr)] << nom;
         }
-    for (size_t i = start.sales.size(), n = L.sales.size(); i < n && int(n - i) <= noms.size(); ++i)
-        L.sales[i].nom = noms.value(noms.size() - int(n - i));
+    }
+    // The step's own, the journal's last.
+    const auto renumber = [](auto *booked, size_t from, const QList<int> &got) {
+        for (size_t i = from, n = booked->size(); i < n && int(n - i) <= got.size(); ++i)
+            (*booked)[i].nom = got.value(got.size() - int(n - i));
+    };
+    renumber(&L.sales, start.sales.size(), noms);
+    renumber(&L.purchases, start.purchases.size(), purchaseNoms);
     std::array<int, 2> taken{};
     for (size_t i = L.splits.size(); i-- > start.splits.size();) {
         LedgerSplit &sp = L.splits[i];
