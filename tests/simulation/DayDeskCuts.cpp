@@ -1180,6 +1180,17 @@ QString DayDesk::finishOpen(size_t state)
             cancelledAt = desk->pjcc->itog;
             handBack = handBackOf(desk->pjcc, cancelledAt);
         }
+        // A purchase the uncut step found the drawer short of, the drawer
+        // now holding its cash: paid out at its closing key.
+        if (k == QLatin1String("ITOG") && i + 1 < again.size() && again[i + 1] == QLatin1String("OTMCHEK")
+            && back.startsWith(QLatin1String("CHEKNACH 4;"))) {
+            desk->pjcc->tovReport();
+            const Money sum = desk->pjcc->itog;
+            if (sum - cashRounding(sum) <= L.drawer) {
+                feeder.stop();
+                return purchaseInCashAfterCut();
+            }
+        }
         typeKeys(k);
         if (!err().isEmpty() && i + 1 < again.size() && again[i + 1] == QLatin1String("OTMCHEK")
             && desk->pjcc->getRecCount() != 0 && shortOfCash(nullptr)) {
@@ -1464,14 +1475,10 @@ void DayDesk::keyStopped()
         }
 }
 
-// The sale open after a cut, its rest paid in cash: booked with its lines as
-// the receipt holds them (checked as it was before) and the payments it
-// had taken, a receipt split over two registers as its two parts. What
-// failed, or empty.
-QString DayDesk::restInCashAfterCut()
+// The goods lines of the receipt back after a cut, as it holds them (checked
+// as it was before), and the payments it has taken: what failed, or empty.
+QString DayDesk::linesBack(std::vector<LedgerLine> *lines, ByKind *taken)
 {
-    std::vector<LedgerLine> lines;
-    ByKind taken{};
     for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
         QByteArray x = desk->pjcc->getRec(i);
         const QString k = kind(x);
@@ -1493,16 +1500,54 @@ QString DayDesk::restInCashAfterCut()
             const long long q = TabDsr::int64FromRec(&x, j().tovKolvo);
             l.qty = l.weighed ? q : q / 1000;
             l.discount = l.amountOf(l.qty) - TabDsr::int64FromRec(&x, j().tovSumma);
-            lines.push_back(l);
+            lines->push_back(l);
         } else {
-            static_cast<void>(addPayment(j(), k, x, &taken));  // any other record pays nothing
+            static_cast<void>(addPayment(j(), k, x, taken));  // any other record pays nothing
         }
     }
     // A line's new sum the records keep apart: the receipt's total as the
     // desk counts it, the difference on the last line.
     desk->pjcc->tovReport();
-    if (!lines.empty())
-        lines.back().discount += linesTotal(lines) - Money(desk->pjcc->itog);
+    if (!lines->empty())
+        lines->back().discount += linesTotal(*lines) - Money(desk->pjcc->itog);
+    return QString();
+}
+
+// The purchase back after a cut that the uncut step found the drawer short
+// of, refused and cancelled, the drawer now holding its cash (the
+// administrator's cash-in between): its closing key pays it out, in cash,
+// booked with its lines as the receipt holds them. What failed, or empty.
+QString DayDesk::purchaseInCashAfterCut()
+{
+    std::vector<LedgerLine> lines;
+    ByKind taken{};
+    const QString e = linesBack(&lines, &taken);
+    if (!e.isEmpty())
+        return e;
+    const Money lineSum = linesTotal(lines);
+    const Money okr = cashRounding(lineSum);
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return QStringLiteral("the purchase back after the cut is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the purchase back after the cut is not registered");
+    bookPurchase(QStringLiteral("the purchase back after the cut"), lines, lineSum - okr,
+                 ByKind{lineSum - okr, 0, 0, 0}, okr);
+    return QString();
+}
+
+// The sale open after a cut, its rest paid in cash: booked with its lines as
+// the receipt holds them (checked as it was before) and the payments it
+// had taken, a receipt split over two registers as its two parts. What
+// failed, or empty.
+QString DayDesk::restInCashAfterCut()
+{
+    std::vector<LedgerLine> lines;
+    ByKind taken{};
+    const QString e = linesBack(&lines, &taken);
+    if (!e.isEmpty())
+        return e;
     // Paid in cash alone, the receipt takes the cash rounding as any other.
     const Money total = linesTotal(lines);
     const Money okr = taken[1] == 0 && taken[2] == 0 && taken[3] == 0 ? cashRounding(total) : 0;
