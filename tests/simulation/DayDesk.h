@@ -105,7 +105,9 @@ private:
     [[nodiscard]] QString finishOpen(size_t state);
     [[nodiscard]] QString dayEnd();
     void checkReadBack(const QString &what);
+    [[nodiscard]] QString linesBack(std::vector<LedgerLine> *lines, ByKind *taken, int *method, Money *settled);
     [[nodiscard]] QString restInCashAfterCut();
+    [[nodiscard]] QString purchaseInCashAfterCut();
     [[nodiscard]] QString cardStruckOutWithNoTerminal(size_t state);
     void keyStopped();  // the key just typed was stopped or refused, as the step meant
     void renumberAfterCut(const Ledger &start);

@@ -1180,6 +1180,17 @@ QString DayDesk::finishOpen(size_t state)
             cancelledAt = desk->pjcc->itog;
             handBack = handBackOf(desk->pjcc, cancelledAt);
         }
+        // A purchase the uncut step found the drawer short of, the drawer
+        // now holding its cash: paid out at its closing key.
+        if (k == QLatin1String("ITOG") && i + 1 < again.size() && again[i + 1] == QLatin1String("OTMCHEK")
+            && back.startsWith(QLatin1String("CHEKNACH 4;"))) {
+            desk->pjcc->tovReport();
+            const Money sum = desk->pjcc->itog;
+            if (sum - cashRounding(sum) <= L.drawer) {
+                feeder.stop();
+                return purchaseInCashAfterCut();
+            }
+        }
         typeKeys(k);
         if (!err().isEmpty() && i + 1 < again.size() && again[i + 1] == QLatin1String("OTMCHEK")
             && desk->pjcc->getRecCount() != 0 && shortOfCash(nullptr)) {
@@ -1492,24 +1503,19 @@ void DayDesk::keyStopped()
         }
 }
 
-// The sale open after a cut, its rest paid in cash: booked with its lines as
-// the receipt holds them (checked as it was before) and the payments it
-// had taken, a receipt split over two registers as its two parts. Back with
-// its settlement (the prepayment or credit key pressed before the power
-// went), the receipt closes by it: what that settles is no cash. What
-// failed, or empty.
-QString DayDesk::restInCashAfterCut()
+// The goods lines of the receipt back after a cut, as it holds them (checked
+// as it was before), the payments it has taken, and the settlement it holds
+// (its method, 0 with none, and its sum): what failed, or empty.
+QString DayDesk::linesBack(std::vector<LedgerLine> *lines, ByKind *taken, int *method, Money *settled)
 {
-    std::vector<LedgerLine> lines;
-    ByKind taken{};
-    int method = 0;  // of the settlement the receipt holds, 0 with none
-    Money settled = 0;
+    *method = 0;
+    *settled = 0;
     for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
         QByteArray x = desk->pjcc->getRec(i);
         const QString k = kind(x);
         if (k == QLatin1String("PSROPL")) {
-            method = TabDsr::intFromRec(&x, j().psrSposob);
-            settled = TabDsr::int64FromRec(&x, j().psrSumma);
+            *method = TabDsr::intFromRec(&x, j().psrSposob);
+            *settled = TabDsr::int64FromRec(&x, j().psrSumma);
         } else if (k == QLatin1String("TOV")) {
             // The goods by their code: goods without a price take the one
             // the cashier typed, which may be any other goods' price.
@@ -1528,16 +1534,62 @@ QString DayDesk::restInCashAfterCut()
             const long long q = TabDsr::int64FromRec(&x, j().tovKolvo);
             l.qty = l.weighed ? q : q / 1000;
             l.discount = l.amountOf(l.qty) - TabDsr::int64FromRec(&x, j().tovSumma);
-            lines.push_back(l);
+            lines->push_back(l);
         } else {
-            static_cast<void>(addPayment(j(), k, x, &taken));  // any other record pays nothing
+            static_cast<void>(addPayment(j(), k, x, taken));  // any other record pays nothing
         }
     }
     // A line's new sum the records keep apart: the receipt's total as the
     // desk counts it, the difference on the last line.
     desk->pjcc->tovReport();
-    if (!lines.empty())
-        lines.back().discount += linesTotal(lines) - Money(desk->pjcc->itog);
+    if (!lines->empty())
+        lines->back().discount += linesTotal(*lines) - Money(desk->pjcc->itog);
+    return QString();
+}
+
+// The purchase back after a cut that the uncut step found the drawer short
+// of, refused and cancelled, the drawer now holding its cash (the
+// administrator's cash-in between): its closing key pays it out, in cash,
+// booked with its lines as the receipt holds them. What failed, or empty.
+QString DayDesk::purchaseInCashAfterCut()
+{
+    std::vector<LedgerLine> lines;
+    ByKind taken{};
+    int method = 0;
+    Money settled = 0;
+    const QString e = linesBack(&lines, &taken, &method, &settled);
+    if (!e.isEmpty())
+        return e;
+    if (method != 0)
+        return QStringLiteral("the purchase back after the cut holds a settlement");
+    const Money lineSum = linesTotal(lines);
+    const Money okr = cashRounding(lineSum);
+    QFile::remove(fr.tapePath());
+    typeKeys(QStringLiteral("ITOG"));
+    if (!err().isEmpty())
+        return QStringLiteral("the purchase back after the cut is refused: ") + err();
+    if (desk->pjcc->getRecCount() != 0)
+        return QStringLiteral("the purchase back after the cut is not registered");
+    bookPurchase(QStringLiteral("the purchase back after the cut"), lines, lineSum - okr,
+                 ByKind{lineSum - okr, 0, 0, 0}, okr);
+    return QString();
+}
+
+// The sale open after a cut, its rest paid in cash: booked with its lines as
+// the receipt holds them (checked as it was before) and the payments it
+// had taken, a receipt split over two registers as its two parts. Back with
+// its settlement (the prepayment or credit key pressed before the power
+// went), the receipt closes by it: what that settles is no cash. What
+// failed, or empty.
+QString DayDesk::restInCashAfterCut()
+{
+    std::vector<LedgerLine> lines;
+    ByKind taken{};
+    int method = 0;  // of the settlement the receipt holds, 0 with none
+    Money settled = 0;
+    const QString e = linesBack(&lines, &taken, &method, &settled);
+    if (!e.isEmpty())
+        return e;
     // Paid in cash alone, the receipt takes the cash rounding as any other.
     const Money total = linesTotal(lines);
     const Money okr = taken[1] == 0 && taken[2] == 0 && taken[3] == 0 && method == 0 ? cashRounding(total) : 0;
@@ -1583,24 +1635,33 @@ QString DayDesk::restInCashAfterCut()
     return QString();
 }
 
-// The numbers of the sales the step booked, as the journal has them (a
-// split sale's parts each by its register's receipts): what the shop did
-// between may have taken numbers the uncut run's did not. `start` is the
-// ledger at the step's start.
+// The numbers of the sales and purchases the step booked, as the journal
+// has them (a split sale's parts each by its register's receipts): what the
+// shop did between may have taken numbers the uncut run's did not. `start`
+// is the ledger at the step's start.
 void DayDesk::renumberAfterCut(const Ledger &start)
 {
-    QList<int> noms;
+    QList<int> noms, purchaseNoms;
     std::array<QList<int>, 2> parts;  // of the main register, of the second
-    for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH")))
-        if (TabDsr::intFromRec(&x, j().kiChekType) == 2) {
+    for (QByteArray x : journalRecs(QStringLiteral("CHEKNACH"))) {
+        const int type = TabDsr::intFromRec(&x, j().kiChekType);
+        if (type == 4)
+            purchaseNoms << TabDsr::intFromRec(&x, j().kiChekNom);
+        if (type == 2) {
             const int nom = TabDsr::intFromRec(&x, j().kiChekNom);
             noms << nom;
             const int fr = TabDsr::intFromRec(&x, j().kiFr);
             if (fr == 0 || fr == 1)
                 parts[size_t(fr)] << nom;
         }
-    for (size_t i = start.sales.size(), n = L.sales.size(); i < n && int(n - i) <= noms.size(); ++i)
-        L.sales[i].nom = noms.value(noms.size() - int(n - i));
+    }
+    // The step's own, the journal's last.
+    const auto renumber = [](auto *booked, size_t from, const QList<int> &got) {
+        for (size_t i = from, n = booked->size(); i < n && int(n - i) <= got.size(); ++i)
+            (*booked)[i].nom = got.value(got.size() - int(n - i));
+    };
+    renumber(&L.sales, start.sales.size(), noms);
+    renumber(&L.purchases, start.purchases.size(), purchaseNoms);
     std::array<int, 2> taken{};
     for (size_t i = L.splits.size(); i-- > start.splits.size();) {
         LedgerSplit &sp = L.splits[i];
