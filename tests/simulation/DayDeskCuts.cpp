@@ -1318,6 +1318,18 @@ bool DayDesk::markWhole(int from) const
     int t = from;
     while (t < c.texts.size() && !c.texts[t].contains(QLatin1String(" prm/ppsimul_")))
         ++t;
+    // The mark put after the receipt the file holds whole: its record
+    // appended and the file synced, the terminal's first write next. The
+    // save fails with its write or its sync (the terminal is then not
+    // asked); a disk that went on failed the k-th change alone, and one
+    // before the append fails the mark as the save before it says.
+    if (t < c.texts.size() && t - 2 >= from && c.texts[t - 1] == QLatin1String("sync dat/curchek.jrn")
+        && c.texts[t - 2].startsWith(QLatin1String("write dat/curchek.jrn "))) {
+        if (p.tear != z7test::Tear::TornOn)
+            return t - 1 <= (p.tear == z7test::Tear::After ? p.k - 1 : p.k - 2);
+        if (p.k - 1 >= t - 2 && p.k - 1 <= t - 1)
+            return false;
+    }
     int last = t;  // the save's last change (its folder's sync), and its first
     while (last > from && c.texts[last - 1] != QLatin1String("rename dat/curchek.jrn.z7save dat/curchek.jrn"))
         --last;
