@@ -936,6 +936,10 @@ public:
     // records in it cannot fail; a refusal is a fault of the program, which
     // is logged (and stops a debug build).
     static void chekPut(JrnCurCh *chek, const QByteArray &rec);
+    // The receipt's first record of rec's kind becomes rec, or rec is put
+    // when it has none: a payment of a kind is one record, its amount the
+    // last one placed, however often the key that pays it is typed.
+    static void chekPlace(JrnCurCh *chek, const QByteArray &rec);
     // Appends the records of a receipt image; recompute: its totals after.
     static void chekAppend(JrnCurCh *chek, const QByteArray &image, bool recompute);
     // The receipt becomes the image: cleared, then the image's records.

@@ -488,9 +488,11 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     // The main part of a receipt over two registers is paid with the whole
     // receipt left on the disk (its copy for the register takes the
     // payment): after a power cut the whole receipt comes back, never the
-    // main part alone.
+    // main part alone. A return's refund by the kind is placed already (by
+    // what its sale paid): the payment takes that record, never a second one
+    // beside it, however often the total is typed.
     const auto pay = [this, kind, summa, &keep]() {
-        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
+        chekPlace(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
         if (!splitMain)
             return keep();
         pjcc->tovReport();
@@ -573,7 +575,7 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         // cancellation: the card part takes what was refunded (in the file
         // before the slip prints, kept in the receipt if the disk refuses
         // it), and a rest is paid as any other rest of a return.
-        chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
+        chekPlace(pjcc, jrn->creSum1Rec(oplOpr(kind), summa, 0));
         const int made = vzvOtherAmount(curPp, summa, left, oplOpr(kind));
         if (!keep())
             SysLoad::logErrT(QStringLiteral("Tellor::oplKreKrt: возврат на карту %1 не сохранён на диске").arg(made));

@@ -256,6 +256,20 @@ void Tellor::chekPut(JrnCurCh *chek, const QByteArray &rec)
         chekRefused(chek, "putRec");
 }
 
+void Tellor::chekPlace(JrnCurCh *chek, const QByteArray &rec)
+{
+    QByteArray r = rec;
+    const int n = chek && jrn ? chek->findRecKop(jrn->getOper(&r)) : -1;
+    if (n < 0) {
+        chekPut(chek, rec);
+        return;
+    }
+    bool ok = false;
+    static_cast<void>(chek->replRec(n, rec, &ok)); // the record it replaced is the one rec stands for
+    if (!ok)
+        chekRefused(chek, "replRec");
+}
+
 void Tellor::chekAppend(JrnCurCh *chek, const QByteArray &image, bool recompute)
 {
     if (!chek) {

@@ -685,20 +685,12 @@ void Tellor::vcPlacePayments()
     splitRefund(t, &a, &b, &c);
     SysLoad::logText(QStringLiteral("Tellor::vcPlacePayments: %1 %2 %3 %4 %5 %6")
                          .arg(t).arg(a).arg(vcBezNalNom).arg(b).arg(vcPsrNom).arg(c));
-    const auto place = [this, &j](const QString &opr, const QByteArray &rec) {
-        const int n = pjcc->findRecKop(j.getKop(opr));
-        bool ok = false;
-        if (n >= 0)
-            pjcc->replRec(n, rec, &ok);
-        else
-            chekPut(pjcc, rec);
-    };
     if (b >= 1 && vcBezNalNom >= 2)
-        place(oplOpr(vcBezNalNom), j.creSum1Rec(oplOpr(vcBezNalNom), b, 0));
+        chekPlace(pjcc, j.creSum1Rec(oplOpr(vcBezNalNom), b, 0));
     if (a > 0)
-        place(QStringLiteral("NAL"), j.creSum2Rec(QStringLiteral("NAL"), a, QStringLiteral("SDACHANAL"), 0));
+        chekPlace(pjcc, j.creSum2Rec(QStringLiteral("NAL"), a, QStringLiteral("SDACHANAL"), 0));
     if (c > 0)
-        place(QStringLiteral("PSROPL"), j.crePsr(QStringLiteral("PSROPL"), vcPsrNom, c));
+        chekPlace(pjcc, j.crePsr(QStringLiteral("PSROPL"), vcPsrNom, c));
     else
         pjccDrop(QStringLiteral("PSROPL"));
     pjcc->tovReport();

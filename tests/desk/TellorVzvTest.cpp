@@ -2,8 +2,8 @@
 // shift before the closed ones (tests/data/desk_vzv holds a closed shift's
 // journal), a sale before a purchase of the same number, the payments of a
 // partial return split as the source receipt was paid (the cash rounding
-// within what each kind paid), and the refusals;
-// the receipt-kind keys.
+// within what each kind paid, one record of a kind however often the total
+// is typed), and the refusals; the receipt-kind keys.
 
 #include "StornoDeskTest.h"
 
@@ -361,6 +361,55 @@ TEST_F(TellorVzvTest, TheRoundingRemainderStaysWithinWhatTheKindPaid)
     }
     EXPECT_EQ(cash, 24851);
     EXPECT_EQ(kind3, 149);
+}
+
+// A whole return of a sale paid by a kind of its own, its total typed again
+// after the register refused it: the refund keeps one payment record of the
+// kind, the amount the sale paid by it, however often the total is typed,
+// and the register takes the receipt with that one record.
+TEST_F(TellorVzvTest, ATotalTypedAgainKeepsOneRefundRecordOfTheKind)
+{
+    for (const char *kind : {"OPL2", "OPL3", "OPL4"}) {
+        SCOPED_TRACE(kind);
+        const int nom = 40 + QByteArray(kind).right(1).toInt();
+        osn.st.lastChek = osn.st.lastFd = nom - 1;
+        lastFrStat = osn.st;
+        open({tov(kettle, 1000, 25000)});
+        desk->putItog(-1);
+        ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QString::fromLatin1(kind), 25000, 0)), 0);
+        ASSERT_EQ(desk->koItog(QStringLiteral("test"), false, false), 0) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0);
+        find(nom);
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVALLCHEK")), 0);
+        ASSERT_EQ(err(), QString());
+        const auto records = [&] {
+            QList<int> r;
+            for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
+                QByteArray x = desk->pjcc->getRec(i);
+                if (j().getOper(&x) == j().getKop(QString::fromLatin1(kind)))
+                    r << int(TabDsr::int64FromRec(&x, j().s1Summa));
+            }
+            return r;
+        };
+        osn.itogRc = 6;
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_NE(desk->koVcItog(), 0) << "refused";
+            ASSERT_NE(err(), QString()) << "the refusal is told";
+            reset();
+            EXPECT_EQ(records(), QList<int>{25000}) << again;
+        }
+        osn.itogRc = 0;
+        QList<int> registered;
+        osn.onItog = [&] { registered = records(); };
+        ASSERT_EQ(desk->koVcItog(), 0);
+        osn.onItog = nullptr;
+        ASSERT_EQ(err(), QString());
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        EXPECT_EQ(registered, QList<int>{25000});
+        EXPECT_EQ(desk->vcBezNalSumma, 25000);
+        reset();
+    }
 }
 
 TEST_F(TellorVzvTest, ALineIsReturnedOnce)
