@@ -302,6 +302,10 @@ int JrnSmen::settleCutShort()
     const int type = TabDsr::intFromRec(&head, jrn->kiChekType);
     const QString path = srabPath + m_jrnFileName;
     const int recs = cutShort.size() / len;
+    QFile f(path);
+    // Where the document begins: a finish whose write failed and could not
+    // be cut back leaves its records behind it, and they go with it.
+    const qint64 start = f.size() - cutShort.size();
     const QByteArray rest = cashDocumentRest(type);
     if (!rest.isEmpty()) {
         if (appendWhole(path, rest, false)) {
@@ -314,9 +318,7 @@ int JrnSmen::settleCutShort()
         }
         // not finished: taken off as one without its money, the money's record stays
     }
-    QFile f(path);
-    const qint64 size = f.size();
-    if (size < cutShort.size() || !f.resize(size - cutShort.size())) {
+    if (start < 0 || !f.resize(start)) {
         lastMsg(1, tr("Журнал текущей смены: неоконченный документ (тип %1, записей %2) не удалён: %3")
                        .arg(type)
                        .arg(recs)

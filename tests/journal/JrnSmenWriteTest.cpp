@@ -10,6 +10,7 @@
 #include "exchange/JrnHttpCopier.h"
 #include "exchange/JrnRezCpyHttp.h"
 #include "journal/JrnHttpCopy.h"
+#include "support/CutDisk.h"
 #include "support/FailingFs.h"
 #include "support/FsyncLog.h"
 #include "support/HostileFolder.h"
@@ -378,7 +379,8 @@ TEST_F(JrnSmenWrite, TheStartBringsRecordsWrittenBehindATornTailBackInStep)
 // the money record of its kind and register (written once the register took
 // the money) the start finishes it from that record, so that the shift
 // report counts the operation at the amount the journal's money counts; any
-// other (a declaration, one with no such money before it) it takes off.
+// other (a declaration, one with no such money before it), or one whose
+// finish the disk failed and could not cut back, it takes off whole.
 // Either way the next document of its kind, of the same number 0, is read
 // whole, and the text journal has a line for each record.
 TEST_F(JrnSmenWrite, ACashDocumentCutShortIsFinishedFromItsMoneyOrTakenOff)
@@ -411,21 +413,38 @@ TEST_F(JrnSmenWrite, ACashDocumentCutShortIsFinishedFromItsMoneyOrTakenOff)
         };
         const QByteArray before = head + money(2331);
         const QByteArray next = money(500) + doc(500, true);
-        for (int whole : {1, 2, 3}) {
-            SCOPED_TRACE(whole);
-            touch(QStringLiteral("pkm.jrn"), before + doc(2331, true).left(whole * l + 10));
-            static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
-            ASSERT_TRUE(js.init());
-            const QByteArray settled = c.finished ? before + doc(2331, true) : before;
-            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), settled);
-            ASSERT_TRUE(js.putRec(next));
-            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), settled + next);
-            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))).count("\r\n"), (settled + next).size() / l);
-            const FrTypeSmnRpt r = js.getSmnRpt(ParaZI());
-            ASSERT_EQ(r.rc, 0);
-            if (c.type != 9) {
-                EXPECT_EQ(r.reg[c.reg].count, c.finished ? 2 : 1);
-                EXPECT_EQ(r.reg[c.reg].total, c.finished ? 2831 : 500);
+        // The finish's sync failing, and its cut back with it, as on a disk
+        // that fails a moment and goes on.
+        for (const bool finishFails : {false, true}) {
+            for (int whole : {1, 2, 3}) {
+                if (finishFails && !c.finished)
+                    continue;
+                SCOPED_TRACE(finishFails ? "the finish fails" : "the finish goes");
+                SCOPED_TRACE(whole);
+                touch(QStringLiteral("pkm.jrn"), before + doc(2331, true).left(whole * l + 10));
+                static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
+                {
+                    CutDisk disk(work.path());
+                    ASSERT_TRUE(disk.ready());
+                    disk.onChange = [&disk, finishFails](int k) {
+                        if (finishFails && !disk.stopped() && disk.changes().constLast() == QLatin1String("sync dat/pkm.jrn"))
+                            disk.cutAt(k, Tear::TornOn);
+                    };
+                    disk.count();
+                    ASSERT_TRUE(js.init());
+                    ASSERT_EQ(disk.stopped(), finishFails);
+                }
+                const QByteArray settled = c.finished && !finishFails ? before + doc(2331, true) : before;
+                EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), settled);
+                ASSERT_TRUE(js.putRec(next));
+                EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), settled + next);
+                EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))).count("\r\n"), (settled + next).size() / l);
+                const FrTypeSmnRpt r = js.getSmnRpt(ParaZI());
+                ASSERT_EQ(r.rc, 0);
+                if (c.type != 9) {
+                    EXPECT_EQ(r.reg[c.reg].count, c.finished && !finishFails ? 2 : 1);
+                    EXPECT_EQ(r.reg[c.reg].total, c.finished && !finishFails ? 2831 : 500);
+                }
             }
         }
     }
