@@ -109,10 +109,18 @@ int FrSimPrn::saveNVram()
     text += formatLine + crlf;
     // Written beside the old file, synced, renamed over it and its folder
     // synced: a failure or a power cut leaves the old state or the new one,
-    // never none, and a state saved stays saved.
-    if (!saveFileWhole(nvramFn, text.toUtf8())) {
-        SysLog::logErrT(getErrText(6));
-        return 6;
+    // never none, and a state saved stays saved. A save whose folder's sync
+    // alone failed has put the new state in place: the register has counted
+    // what its memory now holds, and says so; told it failed, the desk would
+    // leave out of its journal what every start of the register reads back.
+    const QByteArray bytes = text.toUtf8();
+    if (!saveFileWhole(nvramFn, bytes)) {
+        const std::optional<QByteArray> held = baFromFileOpt(nvramFn);
+        if (!held || *held != bytes) {
+            SysLog::logErrT(getErrText(6));
+            return 6;
+        }
+        SysLog::logErrT(tr("ФР: память записана, но папка не синхронизирована с диском"));
     }
     if (flDbg)
         qDebug() << "FrSimPrn::/saveNVram: stat ok rc:" << 0;

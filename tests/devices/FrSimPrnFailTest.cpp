@@ -5,6 +5,7 @@
 // shift the NVRAM still has open.
 #include "FrSimTestUtil.h"
 
+#include "support/CutDisk.h"
 #include "support/KillChild.h"
 
 #include <QTemporaryDir>
@@ -63,6 +64,45 @@ TEST_F(FrSimFail, CashInWhoseSaveFailsChangesNothing)
     EXPECT_EQ(fr.r.kolvnes, 0);
     EXPECT_EQ(fr.r.kolvipl, 0);
     EXPECT_EQ(nvram(), before);
+}
+
+// A memory save whose folder's sync alone failed has put the new state in
+// place: the cash-in is counted, said to be, and read back by a start (the
+// desk journals what the register says it counted). One whose file never
+// took the state changes nothing.
+TEST_F(FrSimFail, ACashInWhoseMemoryIsInPlaceWithItsFolderUnsyncedCounts)
+{
+    const QString rel = QDir(g.path(QString())).relativeFilePath(fr.nvramPath());
+    const QString folderSync = QStringLiteral("sync ") + QFileInfo(rel).path();
+    const QString fileSync = QStringLiteral("sync ") + rel + QStringLiteral(".z7save");
+    for (const QString &failing : {folderSync, fileSync}) {
+        SCOPED_TRACE(failing.toStdString());
+        const bool inPlace = failing == folderSync;
+        const QByteArray before = nvram();
+        const FrSimRegs regs = fr.r;
+        int rc = -1;
+        {
+            CutDisk disk(g.path(QString()));
+            ASSERT_TRUE(disk.ready());
+            disk.onChange = [&disk, &failing](int k) {
+                if (disk.changes().constLast() == failing)
+                    disk.cutAt(k, Tear::TornOn);
+            };
+            disk.count();
+            rc = fr.vnes(10000, receipt(7, 10000, 10000, 10000)).rc;
+            ASSERT_TRUE(disk.stopped()) << disk.changes().join(QStringLiteral(", ")).toStdString();
+        }
+        EXPECT_EQ(rc, inPlace ? 0 : 6);
+        EXPECT_EQ(fr.r.kolvnes, regs.kolvnes + (inPlace ? 1 : 0));
+        EXPECT_EQ(fr.r.sumkasnal, regs.sumkasnal + (inPlace ? 10000 : 0));
+        if (!inPlace) {
+            EXPECT_EQ(nvram(), before);
+        }
+        MemFrSim again;
+        ASSERT_EQ(start(&again), 0);
+        EXPECT_EQ(again.r.kolvnes, fr.r.kolvnes);
+        EXPECT_EQ(again.r.sumkasnal, fr.r.sumkasnal);
+    }
 }
 
 TEST_F(FrSimFail, FailedZKeepsTheShiftAndTheFiscalMemory)
