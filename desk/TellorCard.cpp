@@ -531,8 +531,12 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
         outError(1, QStringLiteral("Регистрация чека."), curPpErr);
         return 1;
     }
-    // The terminal is asked only with the disk saying so.
-    if (!markTerminalAsked(summa, title))
+    // The terminal is asked only with the disk saying so. A purchase or its
+    // return no terminal takes (each refuses it at once, nothing moved): no
+    // mark, which after a start would have the cashier asked whether a card
+    // operation went through that never could.
+    const bool terminalTakes = pjcc->chekType == 2 || pjcc->chekType == 3 || pjcc->chekType == 23;
+    if (terminalTakes && !markTerminalAsked(summa, title))
         return 1;
     if (dplPok) {
         QList<TypeFrDpStr> lines =

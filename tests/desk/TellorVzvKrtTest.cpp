@@ -420,6 +420,29 @@ TEST_F(TellorVzvKrtTest, TheTerminalIsNotAskedWithoutItsMarkOnTheDisk)
     EXPECT_EQ(desk->pjcc->opl2, 0);
 }
 
+// A purchase paid by card: the terminal refuses it at once, and no mark of
+// an operation it may have made is left for a start to ask the cashier
+// about; the purchase is then paid in cash.
+TEST_F(TellorVzvKrtTest, APurchaseTheTerminalRefusesLeavesNoMark)
+{
+    desk->pkpChosen = true;
+    ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+    ASSERT_EQ(desk->pjcc->chekType, 4);
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 5000)), 0);
+    desk->putItog(-1);
+    ASSERT_TRUE(desk->saveChek(QStringLiteral("test")));
+    pp.calls.clear();
+    pp.answers = {1};
+    QString asked;
+    ASSERT_NO_FATAL_FAILURE(cutAfterMoved([&] { return desk->koBezNal(2); }, &asked));
+    EXPECT_EQ(desk->pjcc->chekType, 4);
+    prn.viplOk = true;  // the drawer pays the purchase out
+    desk->lastErrText.clear();
+    static_cast<void>(desk->koHandle(QStringLiteral("NAL")));  // what the cashier is told is checked
+    EXPECT_FALSE(desk->lastErrText.contains(QStringLiteral("могла пройти до сбоя питания"))) << desk->lastErrText.toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "paid in cash and closed: " << desk->lastErrText.toStdString();
+}
+
 // A refund the terminal made is never journalled as cancelled: the cancel
 // key refuses it, and the payment key journals it.
 TEST_F(TellorVzvKrtTest, ARefundTheTerminalMadeIsNotCancelled)
