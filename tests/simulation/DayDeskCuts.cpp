@@ -1037,10 +1037,19 @@ QString DayDesk::finishOpen(size_t state)
     std::vector<bool> withBonusRow;  // each key's bonus payment row
     std::vector<bool> prompted;      // each key typed into a prompt
     bool dropped = false;  // a key not typed again, and the price typed into its prompt
+    // The card key the uncut step had refused with the terminal on (a
+    // purchase, which the terminal does not take), its mark back unanswered:
+    // typed again with the terminal the desk's pinpad, as then, it settles
+    // the mark and is refused again, the rest of the keys paying as then.
+    const bool askedRefused = askedLeft && c.receipts[from].stopped;
+    int refusedAgainAt = -1;  // that key's place among the keys typed again
     for (size_t i = w; i < c.receipts.size(); ++i) {
         if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
-            dropped = c.receipts[i].stopped || (dropped && c.receipts[i].prompted);
+            dropped = (c.receipts[i].stopped && !(askedRefused && i == from))
+                      || (dropped && c.receipts[i].prompted);
         if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && !dropped) {
+            if (askedRefused && i == from)
+                refusedAgainAt = again.size();
             again << c.receipts[i].key;
             withBonusRow.push_back(c.receipts[i].bonusRow);
             prompted.push_back(c.receipts[i].prompted);
@@ -1094,7 +1103,7 @@ QString DayDesk::finishOpen(size_t state)
     // keeps it paid and says so): the terminal is the desk's pinpad again.
     const bool struckOut = again.first() == QLatin1String("STORNOOPL2") && back.contains(QLatin1String("OPL2 "));
     std::unique_ptr<TerminalOn> terminalAt;
-    if (byNumber || (term && struckOut))
+    if (byNumber || (term && (struckOut || askedRefused)))
         terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
     // A card part typed again (its key, then its strike-out), the terminal
     // no longer the desk's pinpad: the desk takes it with no terminal asked
@@ -1192,6 +1201,12 @@ QString DayDesk::finishOpen(size_t state)
             }
         }
         typeKeys(k);
+        if (i == refusedAgainAt && i + 1 < again.size() && err().contains(QStringLiteral("Недопустимый тип чека"))
+            && desk->pjcc->getRecCount() != 0) {
+            keys.last() += QStringLiteral(" [refused: %1]").arg(err());
+            clearError();
+            continue;
+        }
         if (!err().isEmpty() && i + 1 < again.size() && again[i + 1] == QLatin1String("OTMCHEK")
             && desk->pjcc->getRecCount() != 0 && shortOfCash(nullptr)) {
             keys.last() += QStringLiteral(" [refused: %1]").arg(err());
