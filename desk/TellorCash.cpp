@@ -307,6 +307,10 @@ int Tellor::koSumNal()
         }
         return part();
     }
+    // Paid whole already, its registration refused: the amount typed again
+    // retries the registration and adds no cash record beside the ones paid.
+    if (p != 0 && p >= t && atItog())
+        return payItog(QStringLiteral("koSumNal prod:"), false);
     if (!avtOpl(1))
         return 0;
     if (p != 0) {

@@ -26,6 +26,30 @@ protected:
         return r;
     }
     bool win3Shown() const { return desk->win3.widget && desk->win3.widget->isVisible(); }
+    // A fresh receipt of 1000.00, first paid by the key before (if any),
+    // then by the last key, which the register refuses; then the key typed
+    // again registers it once.
+    void refusedThenRetried(const QString &before, const QString &last, const QString &retry)
+    {
+        QFile::remove(dat(QStringLiteral("pkm.jrn")));
+        osn.reset();
+        lastFrStat = osn.st;
+        receipt(100000);
+        if (!before.isEmpty()) {
+            type(before);
+            ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+        }
+        osn.itogRc = 5;
+        type(last);
+        ASSERT_NE(desk->lastErrCode, 0) << "the register's failure is told";
+        ASSERT_GT(desk->pjcc->getRecCount(), 0);
+        osn.itogRc = 0;
+        clearError();
+        type(retry);
+        ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        EXPECT_EQ(osn.taken, 1);
+    }
 };
 
 TEST_F(TellorCashTest, CashWithChange)
@@ -186,24 +210,24 @@ TEST_F(TellorCashTest, ACreditReceiptRetriedTakesNoPayment)
     ASSERT_NO_FATAL_FAILURE(opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("-")));
     for (const char *key : {"ITOG", "OPL2"}) {
         SCOPED_TRACE(key);
-        QFile::remove(dat(QStringLiteral("pkm.jrn")));
-        osn.reset();
-        lastFrStat = osn.st;
-        receipt(100000);
-        osn.itogRc = 5;
-        type(QStringLiteral("PSROPL6"));
-        ASSERT_NE(desk->lastErrCode, 0) << "the register's failure is told";
-        ASSERT_GT(desk->pjcc->getRecCount(), 0);
-        osn.itogRc = 0;
-        clearError();
-        type(QString::fromLatin1(key));
-        EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
-        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
-        EXPECT_EQ(osn.taken, 1);
+        ASSERT_NO_FATAL_FAILURE(refusedThenRetried({}, QStringLiteral("PSROPL6"), QString::fromLatin1(key)));
         const QList<QByteArray> recs = journalRecs();
         EXPECT_EQ(sums(recs, QStringLiteral("PSROPL")), (QList<QPair<int, int>>{{6, 100000}}));
         EXPECT_TRUE(sums(recs, QStringLiteral("NAL")).isEmpty());
         EXPECT_TRUE(sums(recs, QStringLiteral("OPL2")).isEmpty());
+    }
+}
+
+// A sale paid in cash parts, the last with change, whose register refused
+// it: the total typed again, with the amount or without, registers it with
+// the cash records it was paid by and no further one.
+TEST_F(TellorCashTest, ASalePaidInPartsRetriedTakesNoFurtherCash)
+{
+    for (const char *key : {"1500.00 ITOG", "ITOG"}) {
+        SCOPED_TRACE(key);
+        ASSERT_NO_FATAL_FAILURE(refusedThenRetried(QStringLiteral("600.00 ITOG"), QStringLiteral("1500.00 ITOG"),
+                                                   QString::fromLatin1(key)));
+        EXPECT_EQ(sums(journalRecs(), QStringLiteral("NAL")), (QList<QPair<int, int>>{{60000, 0}, {150000, 110000}}));
     }
 }
 
