@@ -1010,15 +1010,30 @@ QString DayDesk::finishOpen(size_t state)
     // terminal, its answer gone with the power, the receipt is taken up at
     // that key: pressed again, it settles the mark (the cashier asked
     // whether the terminal made it) before the keys after it.
-    size_t w = from;
-    const bool askedLeft = c.receipts[from].text != back && terminalAskedLeft(desk->pjcc);
-    if (c.receipts[from].text == back) {
-        for (size_t i = from + 1; i-- > 0 && c.receipts[i].text == back;)
+    // After a disk that went on, the keys the step typed before the power
+    // went were all pressed, past the cut's change: a receipt back as they
+    // left it is taken up after the last of them (keys a refusal stopped
+    // short, a return's line the disk would not keep, were never pressed).
+    size_t upTo = from;
+    if (wentOn) {
+        size_t typed = 0;
+        size_t last = from;
+        for (size_t i = 0; i < c.receipts.size() && typed < cut->keysTyped; ++i)
+            if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && ++typed == cut->keysTyped)
+                last = std::max(from, i);
+        for (size_t i = last; i < c.receipts.size() && upTo == from; ++i)
+            if (c.receipts[i].text == back)
+                upTo = last;
+    }
+    size_t w = upTo;
+    const bool askedLeft = c.receipts[upTo].text != back && terminalAskedLeft(desk->pjcc);
+    if (c.receipts[upTo].text == back) {
+        for (size_t i = upTo + 1; i-- > 0 && c.receipts[i].text == back;)
             if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
                 w = i;
     } else if (askedLeft) {
         // (with the amount typed before it: the key alone would pay all)
-        for (size_t i = from; i-- > 0 && c.receipts[i].text == c.receipts[from].text;)
+        for (size_t i = upTo; i-- > 0 && c.receipts[i].text == c.receipts[upTo].text;)
             if (c.receipts[i].word && !c.receipts[i].key.isEmpty()) {
                 bool amount = false;
                 static_cast<void>(c.receipts[i].key.toDouble(&amount));  // only whether it reads as one
@@ -1028,7 +1043,7 @@ QString DayDesk::finishOpen(size_t state)
             }
     } else {
         w = c.receipts.size();
-        for (size_t i = from + 1; i < c.receipts.size() && w == c.receipts.size() && !c.receipts[i].text.isEmpty();
+        for (size_t i = upTo + 1; i < c.receipts.size() && w == c.receipts.size() && !c.receipts[i].text.isEmpty();
              ++i)
             if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
                 w = i;
