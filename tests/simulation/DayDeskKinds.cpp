@@ -76,7 +76,11 @@ QString DayDesk::kindPartPay(const Step &s, const std::vector<LedgerLine> &lines
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt paid by kind %1 and cash is not registered").arg(kind);
     const QString what = QStringLiteral("the receipt paid by kind %1 and cash").arg(kind);
-    checkReceipt(what, total, k, received, received - rest, false);
+    // Paid whole by the kind (its part took the kopecks the rounding
+    // leaves), the receipt takes no cash: an amount handed over with the
+    // total only registers it.
+    const Money taken = rest == 0 ? 0 : received;
+    checkReceipt(what, total, k, taken, taken - rest, false);
     bookSale(what, lines, total, k, 0);
     desk->koCancel(QStringLiteral("test"));
     return QString();
