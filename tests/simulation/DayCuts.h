@@ -115,6 +115,7 @@ struct DayCut {
     StepCount *count = nullptr;
     size_t keysTyped = 0;  // after a disk that went on, the step's keys typed before the power went
     size_t menusChosen = 0;  // and the entries of the menu chosen
+    bool lastKeyAtTerminal = false;  // the terminal the desk's pinpad as the step's last key was typed
     // After a disk that went on: the registers' states a step's own power
     // cut took it to off the uncut run's way (its Z refused at the failed
     // write, the Z again after the start closing both registers' shifts at

@@ -563,10 +563,14 @@ QString DayDesk::cutStep(const Step &s)
     cut->keysTyped = 0;
     cut->menusChosen = 0;
     cut->wentOnStates.clear();
+    cut->lastKeyAtTerminal = false;
     const int termOps = term ? term->kolOpl : 0;
     const Money termDay = term ? term->sumOpl : 0;
     if (p.tear == z7test::Tear::TornOn) {
-        wordSeen = [this](const QString &) { ++cut->keysTyped; };
+        wordSeen = [this](const QString &) {
+            ++cut->keysTyped;
+            cut->lastKeyAtTerminal = term && pinpad == term.get();
+        };
         menuSeen = [this] { ++cut->menusChosen; };
     }
     static_cast<void>(runStep(s));  // the step's own view ends with the power: the recovery is checked below
@@ -584,6 +588,12 @@ QString DayDesk::cutStep(const Step &s)
             // The table's cashier's sale is his to finish: he was told at
             // the desk, before the day's cashier took it back.
             const QString again = c.lastAmount.isEmpty() ? c.lastKey : c.lastAmount + QLatin1Char(' ') + c.lastKey;
+            // Typed with the terminal as the desk's pinpad when the step
+            // typed it so: a card key with none would take a payment no
+            // terminal made.
+            std::unique_ptr<TerminalOn> terminalAt;
+            if (cut->lastKeyAtTerminal && pinpad != term.get())
+                terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
             if (s.kind == Kind::CashierTable)
                 typeAsTableCashier(again);
             else
