@@ -1024,6 +1024,9 @@ QString DayDesk::finishOpen(size_t state)
     // went were all pressed, past the cut's change: a receipt back as they
     // left it is taken up after the last of them (keys a refusal stopped
     // short, a return's line the disk would not keep, were never pressed).
+    // As they left it: up to the close of the receipt open then; a later
+    // receipt of the step (a return's next part, alike to the letter) was
+    // never begun.
     size_t upTo = from;
     if (wentOn) {
         size_t typed = 0;
@@ -1031,9 +1034,14 @@ QString DayDesk::finishOpen(size_t state)
         for (size_t i = 0; i < c.receipts.size() && typed < cut->keysTyped; ++i)
             if (c.receipts[i].word && !c.receipts[i].key.isEmpty() && ++typed == cut->keysTyped)
                 last = std::max(from, i);
-        for (size_t i = last; i < c.receipts.size() && upTo == from; ++i)
+        bool opened = false;
+        for (size_t i = last; i < c.receipts.size() && upTo == from; ++i) {
+            if (opened && c.receipts[i].text.isEmpty())
+                break;
+            opened = opened || !c.receipts[i].text.isEmpty();
             if (c.receipts[i].text == back)
                 upTo = last;
+        }
     }
     size_t w = upTo;
     const bool askedLeft = c.receipts[upTo].text != back && terminalAskedLeft(desk->pjcc);
