@@ -398,9 +398,11 @@ void DayDesk::countWentOnState()
     if (!cut || cut->counting || !disk || cut->at.tear != z7test::Tear::TornOn || !disk->stopped()
         || !faults.isEmpty())
         return;
+    // A state the uncut run held in the registers' memory only (taken back
+    // by its own power cut) has no ledger of its own: counted anew.
     const QString key = registerKey();
     for (const StepCount::Register &r : cut->count->registers)
-        if (r.key == key)
+        if (!r.unsaved && r.key == key)
             return;
     cut->wentOnStates.push_back({key, cut->count->changes, L});
 }

@@ -30,6 +30,8 @@ QString DayDesk::zCutTwo(const Step &s)
         file = files[0];
     const quint64 at = quint64(s.b % 400);
     const int mainZ = fr.r.lastZ, dopZ = dfr->r.lastZ;
+    // The register states the uncut run of the step counted before the Z.
+    const size_t counted = cut && cut->counting && cut->count ? cut->count->registers.size() : 0;
     bool stopped = false;
     {
         z7test::DiskStopsMidWrite stop(file, at);
@@ -40,6 +42,11 @@ QString DayDesk::zCutTwo(const Step &s)
             stopped = stop.stopped();
         }
     }
+    // The states the Z passed through with the main shift closed and the
+    // second's open, left before the power went (the second register's
+    // close, then lost with its memory, came after them), hold the main
+    // shift closed, as the ledger has it once the start finds it so.
+    countMainClosedFirst(counted);
     e = restart();
     if (!e.isEmpty())
         return e;
