@@ -544,7 +544,11 @@ int Tellor::koVcItog()
         return 0;
     const int settled = psrSettled(pjcc, nullptr);
     int c = t - b - settled;
-    if (b >= 1 && c >= 1) {
+    // Only a return by receipt takes its split here: any other receipt comes
+    // here paid whole, its registration retried (refused, or the power gone
+    // before it), and registers the parts it was paid by, to the kopeck.
+    const bool byReceipt = pjcc->findRecKop(jrn->kopVCREKV) > 0;
+    if (byReceipt && b >= 1 && c >= 1) {
         int r = nastrterm ? nastrterm->rezOkr(c) : 0;
         // The kind takes the cash part's remainder only as far as it has
         // left to refund: never more goes back by it than it paid.

@@ -29,12 +29,12 @@ protected:
     // A fresh receipt of 1000.00, first paid by the key before (if any),
     // then by the last key, which the register refuses; then the key typed
     // again registers it once.
-    void refusedThenRetried(const QString &before, const QString &last, const QString &retry)
+    void refusedThenRetried(const QString &before, const QString &last, const QString &retry, int kind = 0)
     {
         QFile::remove(dat(QStringLiteral("pkm.jrn")));
         osn.reset();
         lastFrStat = osn.st;
-        receipt(100000);
+        receipt(100000, kind);
         if (!before.isEmpty()) {
             type(before);
             ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
@@ -246,6 +246,38 @@ TEST_F(TellorCashTest, ReturnByReceiptMovesTheCashRoundingToTheCard)
     EXPECT_TRUE(lines.contains(QStringLiteral("Tellor::koVcItog: 100000 2 70000 30000"))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
     EXPECT_EQ(osn.itogCalls, 1);
+}
+
+// A purchase or a return (not by receipt) paid by a part of kind 4 and the
+// rest in cash, whose register refused it: the key typed again registers
+// the parts as they were paid, to the kopeck; the cash rounding moves none
+// of the cash part's kopecks to the kind, as it does for a return by receipt.
+TEST_F(TellorCashTest, APartByKindAndCashRetriedKeepsItsSplit)
+{
+    ASSERT_NO_FATAL_FAILURE(opt(QStringLiteral("запрос подтверждения при оплате безналичными"), QStringLiteral("-")));
+    nt.itogZnakOkr = 2;
+    nt.itogTipOkr = 0;
+    struct Case {
+        const char *name;
+        bool purchase;
+        int kind;
+        const char *retry;
+    };
+    const QList<Case> cases{
+        {"a purchase, the total again", true, 0, "ITOG"},
+        {"a purchase, the kind's key again", true, 0, "OPL4"},
+        {"a return, the total again", false, 1, "ITOG"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desk->pkpChosen = c.purchase;
+        ASSERT_NO_FATAL_FAILURE(refusedThenRetried(QStringLiteral("300.55 OPL4"), QStringLiteral("ITOG"),
+                                                   QString::fromLatin1(c.retry), c.kind));
+        desk->pkpChosen = false;
+        const QList<QByteArray> recs = journalRecs();
+        EXPECT_EQ(sums(recs, QStringLiteral("OPL4")), (QList<QPair<int, int>>{{30055, 0}}));
+        EXPECT_EQ(sums(recs, QStringLiteral("NAL")), (QList<QPair<int, int>>{{69945, 0}}));
+    }
 }
 
 TEST_F(TellorCashTest, AmountBelowTheTotalOnTheMainRegisterIsRefusedFirst)
