@@ -159,10 +159,7 @@ bool DayDesk::signInJournalled()
     desk->setFrParmForChek(true);
     const QByteArray rec = desk->creKasIdfRec(QStringLiteral("KASREG"), desk->chekNomFr, 6, true);
     // A sign-in the disk refused (full at that write) is made again.
-    if (!js.putRec(rec) && !js.putRec(rec))
-        return false;
-    journalledCashier = desk->kasNom;
-    return true;
+    return js.putRec(rec) || js.putRec(rec);
 }
 
 // Words of keys: "S<code>" is a scan, "ROW<n>" a touch on a row of the

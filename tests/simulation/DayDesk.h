@@ -149,7 +149,6 @@ private:
     // The cashier's sign-in journalled (a refusal of a full disk once made
     // again); false when the journal did not take it.
     [[nodiscard]] bool signInJournalled();
-    int journalledCashier = 0;  // whose sign-in the journal took last (0: none yet)
     void typeKeys(const QString &k);
     [[nodiscard]] QString sale(const Step &s);
     [[nodiscard]] QString cancel(const Step &s);

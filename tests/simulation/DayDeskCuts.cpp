@@ -848,10 +848,14 @@ QString DayDesk::between(Between b, Money held)
         // Before any cashier signed in to the shift it goes to: that of the
         // journal, unless the register has closed the journal's shift (a Z
         // cut short), whose journal is closed before the document.
-        betweenUnsigned = journalOfClosedShift() || journalRecs(QStringLiteral("KASREG")).isEmpty();
-        // After the table's cashier's sign-in, the last the journal took, it
-        // is his.
-        betweenTable = !betweenUnsigned && journalledCashier == tableCashierNom;
+        const QList<QByteArray> signIns = journalRecs(QStringLiteral("KASREG"));
+        betweenUnsigned = journalOfClosedShift() || signIns.isEmpty();
+        // After the table's cashier's sign-in, the last the journal holds, it
+        // is his. The journal, not the sign-ins told taken, says whose is
+        // last: one the power stopped at its sync stands there whole though
+        // it was told failed.
+        QByteArray last = signIns.isEmpty() ? QByteArray() : signIns.last();
+        betweenTable = !betweenUnsigned && TabDsr::intFromRec(&last, j().kiKasNom) == tableCashierNom;
         const int rc = adm->chekViplNal(nullptr, int(amount), true, -1, true,
                                         payout ? KasAdmRpt::chekVPL : KasAdmRpt::chekVNS);
         if (rc != 0 || !adm->nalMoved())
@@ -879,7 +883,6 @@ QString DayDesk::between(Between b, Money held)
         if (!js.putRec(j().creKasIdfRec(QStringLiteral("KASREG"), kkm, 4, st.lastChek, 6, 1, st.date, st.time,
                                         KoefOpl(1, 0, 0, 0), st.lastShift + 1, QStringLiteral("Петрова"), 1, 0)))
             return QStringLiteral("the other cashier's sign-in is not journalled: ") + js.getLastMsg();
-        journalledCashier = 4;
         if (!idleCashiers.contains(4))
             idleCashiers << 4;
         break;
