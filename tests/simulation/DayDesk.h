@@ -119,6 +119,10 @@ private:
     void cutsDown();
     std::unique_ptr<z7test::CutDisk> disk;
     std::unique_ptr<QTimer> windowWatch;
+    // The step's own answer to a window the desk waits on (true: answered):
+    // the watch gives the window to it before closing it, so that a window
+    // the step answers is answered so however the timers fall.
+    std::function<bool()> windowAnswer;
     QStringList told;  // the messages and windows of the cut's recovery
     QList<int> idleCashiers;  // the cashiers of the shift who signed in and did nothing
     // The administrator's cash-in (above zero) or payout made between a cut

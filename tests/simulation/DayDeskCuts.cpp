@@ -301,12 +301,13 @@ void DayDesk::cutsUp()
     disk.reset(new z7test::CutDisk(srabPath));
     toldTo = &told;
     keptMessageHook = setOperatorMessageHook(&toldHook);
-    // A window that waits for the cashier is told, and closed.
+    // A window that waits for the cashier is told, and closed; one the step
+    // answers itself (windowAnswer) is left to that answer.
     windowWatch.reset(new QTimer);
     windowWatch->setInterval(1000);
     QObject::connect(windowWatch.get(), &QTimer::timeout, [this] {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w)
+        if (!w || (windowAnswer && windowAnswer()))
             return;
         QStringList texts;
         for (const QLabel *l : w->findChildren<QLabel *>())
@@ -1194,6 +1195,11 @@ QString DayDesk::finishOpen(size_t state)
         }
         return false;
     };
+    // The watch of waiting windows, a timer of its own, may come first to
+    // the desk's question (the machine slow, its time due as the question
+    // opens): it leaves the question to this answer, as the feeder does.
+    windowAnswer = answerMade;
+    const auto answerGone = qScopeGuard([this] { windowAnswer = nullptr; });
     QTimer feeder;
     QObject::connect(&feeder, &QTimer::timeout, [&] {
         if (answerMade())
@@ -1235,6 +1241,7 @@ QString DayDesk::finishOpen(size_t state)
             const Money sum = desk->pjcc->itog;
             if (sum - cashRounding(sum) <= L.drawer) {
                 feeder.stop();
+                windowAnswer = nullptr;
                 return purchaseInCashAfterCut();
             }
         }
@@ -1257,6 +1264,7 @@ QString DayDesk::finishOpen(size_t state)
     for (int n = 0; n < 2 && rowFailed.isEmpty() && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr(); ++n)
         typeKeys(key);
     feeder.stop();
+    windowAnswer = nullptr;
     const QString rowOff = bonusAt(false);
     if (!rowFailed.isEmpty() || !rowOff.isEmpty())
         return rowFailed.isEmpty() ? rowOff : rowFailed;
