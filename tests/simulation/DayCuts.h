@@ -81,6 +81,7 @@ struct StepCount {
         LedgerCount cancelled{};  // the receipts cancelled in the ledger then, of its shift
         int shifts = 0;           // the shifts the ledger had closed then
         bool menu = false;        // seen as an entry of the report menu was chosen
+        bool atTerminal = false;  // the terminal the desk's pinpad then
     };
     std::vector<Receipt> receipts;
     // The whole receipt of a split receipt's main part as its file holds it
@@ -116,6 +117,8 @@ struct DayCut {
     size_t keysTyped = 0;  // after a disk that went on, the step's keys typed before the power went
     size_t menusChosen = 0;  // and the entries of the menu chosen
     bool lastKeyAtTerminal = false;  // the terminal the desk's pinpad as the step's last key was typed
+    bool typedAgain = false;  // that key typed again before the power went, the disk working on
+    size_t termFrom = 0;  // the step's receipt state whose terminal's day the ledger took after the cut
     // After a disk that went on: the registers' states a step's own power
     // cut took it to off the uncut run's way (its Z refused at the failed
     // write, the Z again after the start closing both registers' shifts at

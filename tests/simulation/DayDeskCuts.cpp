@@ -487,6 +487,7 @@ QString DayDesk::countStep(const Step &s)
         if (!reopening && (word || menu || c.receipts.empty() || c.receipts.back().text != t)) {
             c.receipts.push_back({at, word, w, t});
             c.receipts.back().menu = menu;
+            c.receipts.back().atTerminal = term && pinpad == term.get();
             c.receipts.back().termCount = L.termCount;
             c.receipts.back().termSum = L.termSum;
             c.receipts.back().bonusRow = bonusRowOn;
@@ -567,6 +568,7 @@ QString DayDesk::cutStep(const Step &s)
     cut->menusChosen = 0;
     cut->wentOnStates.clear();
     cut->lastKeyAtTerminal = false;
+    cut->typedAgain = false;
     const int termOps = term ? term->kolOpl : 0;
     const Money termDay = term ? term->sumOpl : 0;
     if (p.tear == z7test::Tear::TornOn) {
@@ -601,6 +603,7 @@ QString DayDesk::cutStep(const Step &s)
                 typeAsTableCashier(again);
             else
                 typeKeys(again);
+            cut->typedAgain = true;
         }
     }
     wordSeen = nullptr;
@@ -674,13 +677,17 @@ QString DayDesk::cutStep(const Step &s)
     }
     L.termCount = c.receipts[end].termCount;
     L.termSum = c.receipts[end].termSum;
+    cut->termFrom = end;
     // The terminal moves money only once the open receipt's file holds the
     // mark that it is asked: the save of the receipt ahead of the terminal's
     // first write in the key the cut fell in. Cut before that save was
-    // whole, the key asked the terminal nothing.
-    if (!markWhole(c.receipts[in].at)) {
+    // whole, the key asked the terminal nothing. A disk that went on failed
+    // that save alone: the key typed again after it saves the mark and asks
+    // the terminal as the uncut step did.
+    if (!markWhole(c.receipts[in].at) && !(cut->typedAgain && in == c.lastKeyAt)) {
         L.termCount = c.receipts[in].termCount;
         L.termSum = c.receipts[in].termSum;
+        cut->termFrom = in;
     }
     splitNotCharged(termAsked, termTook);
     adopt(c.registers[size_t(state)].ledger);
@@ -1082,6 +1089,7 @@ QString DayDesk::finishOpen(size_t state)
     // the mark and is refused again, the rest of the keys paying as then.
     const bool askedRefused = askedLeft && c.receipts[from].stopped;
     int refusedAgainAt = -1;  // that key's place among the keys typed again
+    bool againAtTerminal = false;  // a key typed again the step typed with the terminal the desk's pinpad
     for (size_t i = w; i < c.receipts.size(); ++i) {
         if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
             dropped = (c.receipts[i].stopped && !(askedRefused && i == from))
@@ -1090,6 +1098,7 @@ QString DayDesk::finishOpen(size_t state)
             if (askedRefused && i == from)
                 refusedAgainAt = again.size();
             again << c.receipts[i].key;
+            againAtTerminal = againAtTerminal || c.receipts[i].atTerminal;
             withBonusRow.push_back(c.receipts[i].bonusRow);
             prompted.push_back(c.receipts[i].prompted);
         }
@@ -1114,6 +1123,7 @@ QString DayDesk::finishOpen(size_t state)
                                               : c.lastKey;
     if (again.isEmpty()) {
         again << key;
+        againAtTerminal = c.receipts[keyAt].atTerminal;
         withBonusRow.push_back(c.receipts[keyAt].bonusRow);
         prompted.push_back(false);
     }
@@ -1141,8 +1151,15 @@ QString DayDesk::finishOpen(size_t state)
     // at that terminal, as in the uncut step (one of the Sberbank's slips
     // keeps it paid and says so): the terminal is the desk's pinpad again.
     const bool struckOut = again.first() == QLatin1String("STORNOOPL2") && back.contains(QLatin1String("OPL2 "));
+    // After a disk that went on, a key the desk refused then (a return's
+    // total back in the view) whose ask of the terminal the ledger holds is
+    // typed again at the terminal, as the step typed it: with none the desk
+    // would give back to the card what no terminal refunded. (One whose
+    // card mark the disk failed asked the terminal nothing, and is typed
+    // again so.)
+    const bool heldAtTerminal = wentOn && againAtTerminal && w < cut->termFrom;
     std::unique_ptr<TerminalOn> terminalAt;
-    if (byNumber || (term && (struckOut || askedRefused)))
+    if (byNumber || (term && (struckOut || askedRefused || heldAtTerminal)))
         terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
     // A card part typed again (its key, then its strike-out), the terminal
     // no longer the desk's pinpad: the desk takes it with no terminal asked
