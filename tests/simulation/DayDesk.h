@@ -98,6 +98,7 @@ private:
     [[nodiscard]] QString cutStep(const Step &s);
     [[nodiscard]] QString between(Between b, Money held);
     bool receiptWritten(size_t from, int done) const;
+    QString receiptLeftOnDisk(int done) const;
     [[nodiscard]] bool markWhole(int from) const;
     bool terminalAskedLeft(JrnCurCh *c);
     QString refundsInJournal(const QString &rrn, int chekType);

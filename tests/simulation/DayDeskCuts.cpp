@@ -977,6 +977,15 @@ QString DayDesk::finishOpen(size_t state)
         for (const auto &w : c.wholeOnDisk)
             if (w.first >= c.receipts[from].at && w.first <= done && !asWas.contains(w.second))
                 asWas << w.second;
+    // The receipt as its file last held it, a later write of it having
+    // failed (a full disk: the desk told it not saved, to be lost with the
+    // power): what the desk holds in memory since, a payment typed and
+    // refused with it, goes with the power.
+    {
+        const QString left = receiptLeftOnDisk(done);
+        if (!left.isNull() && !asWas.contains(left))
+            asWas << left;
+    }
     // A receipt the desk kept in memory only (a refund receipt takes its
     // amount and number before it is written whole): it goes with the power
     // as it never was, nothing of it asked of the bank or the register.
@@ -1559,6 +1568,57 @@ bool DayDesk::receiptWritten(size_t from, int done) const
             return true;
     }
     return false;
+}
+
+// The open receipt as the desk's file of it holds it after the changes done
+// before the power went, when the last write of that file in them failed
+// (its new copy written short and taken away, never put in place): the
+// receipt as it was at the last write put in place (and synced, the
+// unsynced lost) before. A null string when no write failed so, or none
+// was put in place in the step before it.
+QString DayDesk::receiptLeftOnDisk(int done) const
+{
+    const StepCount &c = *cut->count;
+    const QString copy = QStringLiteral("dat/curchek.jrn.z7save");
+    const QString put = QStringLiteral("rename dat/curchek.jrn.z7save dat/curchek.jrn");
+    const QString append = QStringLiteral("write dat/curchek.jrn ");
+    const bool lost = cut->at.tear == z7test::Tear::After;
+    const auto textAt = [&](int n) {
+        QString t;
+        for (const StepCount::Receipt &r : c.receipts)
+            if (r.at <= n)
+                t = r.text;
+        return t;
+    };
+    int last = -1;          // the change of the last write put in place
+    bool pending = false;   // put in place, its sync not yet done
+    int pendingAt = -1;
+    bool failed = false;    // a write failed since
+    bool writing = false;   // the new copy written, not yet put in place
+    for (int n = 0; n < done && n < c.texts.size(); ++n) {
+        const QString &t = c.texts[n];
+        if (t == put || t.startsWith(append)) {
+            writing = false;
+            failed = false;
+            if (lost) {
+                pending = true;
+                pendingAt = n;
+            } else {
+                last = n;
+            }
+        } else if (pending && (t == QLatin1String("sync dat") || t == QLatin1String("sync dat/curchek.jrn"))) {
+            pending = false;
+            last = pendingAt;
+        } else if (t.startsWith(QStringLiteral("write ") + copy + QLatin1Char(' '))) {
+            writing = true;
+        } else if (t == QStringLiteral("remove ") + copy && writing) {
+            writing = false;
+            failed = true;
+        }
+    }
+    if (!failed || last < 0)
+        return QString();
+    return textAt(last);
 }
 
 // While the step is counted: the last key typed was stopped by the
