@@ -375,7 +375,9 @@ QByteArray JrnSmen::cashDocumentRest(int type)
 // document behind its start (a sign-in, a report) is no part of that write:
 // the tail is then no receipt cut short. A return's record of its sale
 // (VCREKV, a header's layout) is a record of the return. A cancelled
-// receipt goes in one write the same way, from its own start to its own end.
+// receipt goes in one write the same way, from its own start to its own end,
+// and so does a deferred cash receipt (SUPNALNACH ... SUPNALKON), which the
+// desk writes again whole from its open receipt after the start.
 void JrnSmen::findCutShort()
 {
     cutShort.clear();
@@ -395,9 +397,9 @@ void JrnSmen::findCutShort()
     for (int at = tail.size() / len - 1; at >= 0; --at) {
         QByteArray r = tail.mid(at * len, len);
         const int op = jrn->getOper(&r);
-        if (op != 0 && (op == jrn->kopCHEKKON || op == jrn->kopOTMKON))
+        if (op != 0 && (op == jrn->kopCHEKKON || op == jrn->kopOTMKON || op == jrn->kopSUPNALKON))
             return;
-        if (op != 0 && (op == jrn->kopCHEKNACH || op == jrn->kopOTMNACH)) {
+        if (op != 0 && (op == jrn->kopCHEKNACH || op == jrn->kopOTMNACH || op == jrn->kopSUPNALNACH)) {
             cutShort = tail.mid(at * len);
             return;
         }

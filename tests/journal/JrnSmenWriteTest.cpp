@@ -172,7 +172,8 @@ TEST_F(JrnSmenWrite, TornAndForeignJournals)
 // after it, whatever was journalled first (an administrator's sign-in, a
 // register error's text, another receipt) and whatever its bytes are then,
 // is in the journal once, the copies getting it whole. So is a return by
-// receipt, whose record of its sale follows its start.
+// receipt, whose record of its sale follows its start, a cancel and a
+// deferred cash receipt.
 TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
 {
     Jrn &j = m.model;
@@ -180,6 +181,7 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
     const QByteArray receipt = kas("CHEKNACH", 2) + rec(60) + rec(61) + kas("CHEKKON", 2);
     const QByteArray byReceipt = kas("CHEKNACH", 2) + kas("VCREKV", 1) + rec(60) + rec(61) + kas("CHEKKON", 2);
     const QByteArray cancel = kas("OTMNACH", 2) + rec(60) + rec(61) + kas("OTMKON", 2);
+    const QByteArray supNal = kas("SUPNALNACH", 2) + rec(60) + rec(61) + kas("SUPNALKON", 2);
     const int l = j.recLen;
     const struct {
         const char *what;
@@ -193,10 +195,12 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
         {"its start of another minute", QByteArray(), kas("CHEKNACH", 2, 5) + rec(60) + rec(61) + kas("CHEKKON", 2, 5)},
         {"a return by receipt", QByteArray(), byReceipt},
         {"a cancel", QByteArray(), cancel},
+        {"a deferred cash receipt", QByteArray(), supNal},
+        {"a deferred cash receipt after another cashier's sign-in", kas("KASREG", 4), supNal},
     };
     for (const auto &c : cases) {
         // The receipt whose write was cut short: the one written again, at whatever minute.
-        const QByteArray &cut = c.again == byReceipt || c.again == cancel ? c.again : receipt;
+        const QByteArray &cut = c.again == byReceipt || c.again == cancel || c.again == supNal ? c.again : receipt;
         for (int whole : {1, 2, 3}) {
             for (const bool linesWritten : {false, true}) {
                 SCOPED_TRACE(c.what);
