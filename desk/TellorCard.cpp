@@ -505,6 +505,11 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
     if (asked == 1)
         return 1;
     if (asked == 2) {
+        // The terminal's own operation, though its slip went with the power:
+        // a strike-out or a cancel of the receipt asks the terminal to
+        // reverse it, never drops it at the desk alone.
+        flOprKreKrt = true;
+        oprKreKrtNach = pjcc->getRec(0);
         if (!pay())
             SysLoad::logErrT(QStringLiteral("Tellor::oplKreKrt: оплата по карте %1 не сохранена на диске").arg(summa));
         return 0;

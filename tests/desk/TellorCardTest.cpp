@@ -10,6 +10,7 @@
 #include "support/CutDisk.h"
 #include "tables/TabDsr.h"
 
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -569,6 +570,49 @@ TEST_F(TellorCardTest, APowerCutAfterTheApprovalNeitherChargesTwiceNorLosesTheCa
 // registered the card money the bank had given back. The payment goes in
 // the save of the cancel now: cut at each change of the storno, the receipt
 // back holds the card part with its slip standing, or neither.
+// FIXED: a card part back after a cut in its payment, which the cashier
+// said the terminal had made, was struck out at the desk alone: the card
+// stayed charged while the receipt was paid again in cash. Its strike-out
+// asks the terminal to reverse it now; one that does not leaves the part
+// paid, the cashier told.
+TEST_F(TellorCardTest, ACardPartMadeBeforeACutIsStruckOutAtTheTerminal)
+{
+    pinpad = &pp;
+    for (const bool cancels : {false, true}) {
+        SCOPED_TRACE(cancels ? "the terminal cancels" : "the terminal makes no cancels");
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(sale(100000));
+        // The disk as the power left it once the terminal was asked.
+        ASSERT_TRUE(desk->markTerminalAsked(40000, QStringLiteral("test")));
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        desk->otkrChekBack();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt is back";
+        static_cast<void>(desk->testKreKrt(true));  // the terminal's link: its calls are read below
+        pp.otmOk = cancels;
+        pp.calls.clear();
+        z7test::answerQuestion([](QWidget *w) {
+            auto *d = qobject_cast<DlgErrWin *>(w);
+            ASSERT_NE(d, nullptr);
+            d->pbOK->click();  // made
+        });
+        desk->lastErrCode = 0;
+        desk->vvSumma = 40000;
+        ASSERT_EQ(desk->koSumBezNal(2), 0) << desk->lastErrText.toStdString();
+        desk->pjcc->tovReport();
+        ASSERT_EQ(desk->pjcc->opl2, 40000) << "taken as made";
+        ASSERT_TRUE(pp.calls.filter(QStringLiteral("opl ")).isEmpty()) << pp.calls.join(QStringLiteral(", ")).toStdString();
+        pp.calls.clear();
+        desk->lastErrCode = 0;
+        desk->lastErrText.clear();
+        static_cast<void>(desk->koStrLastOpr(desk->pjcc->findRecKop(j().kopOPL2)));  // judged by the receipt and the terminal
+        desk->pjcc->tovReport();
+        EXPECT_EQ(pp.calls.value(0), QStringLiteral("avarOtm 1 1")) << pp.calls.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(desk->pjcc->opl2, cancels ? 0 : 40000);
+        EXPECT_EQ(desk->lastErrText.isEmpty(), cancels) << desk->lastErrText.toStdString();
+        desk->koCancel(QString());
+    }
+}
+
 TEST_F(TellorCardTest, AStruckOutCardPartNeverComesBackPaidWithItsCancel)
 {
     pinpad = &pp;

@@ -1166,7 +1166,10 @@ QString DayDesk::finishOpen(size_t state)
     // would give back to the card what no terminal refunded. (One whose
     // card mark the disk failed asked the terminal nothing, and is typed
     // again so.)
-    const bool heldAtTerminal = wentOn && againAtTerminal && w < cut->termFrom;
+    // (The key that asks, not the amount typed before it: a key whose own
+    // card mark the disk failed is the first whose ask the ledger lacks.)
+    const size_t asksAt = w + 1 < c.receipts.size() && isAmount(c.receipts[w].key) ? w + 1 : w;
+    const bool heldAtTerminal = wentOn && againAtTerminal && asksAt < cut->termFrom;
     std::unique_ptr<TerminalOn> terminalAt;
     if (byNumber || (term && (struckOut || askedRefused || heldAtTerminal)))
         terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
