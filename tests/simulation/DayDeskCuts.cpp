@@ -1091,6 +1091,7 @@ QString DayDesk::finishOpen(size_t state)
     QStringList again;
     std::vector<bool> withBonusRow;  // each key's bonus payment row
     std::vector<bool> prompted;      // each key typed into a prompt
+    std::vector<size_t> againAt;     // each key's receipt sample
     bool dropped = false;  // a key not typed again, and the price typed into its prompt
     // The card key the uncut step had refused with the terminal on (a
     // purchase, which the terminal does not take), its mark back unanswered:
@@ -1110,6 +1111,7 @@ QString DayDesk::finishOpen(size_t state)
             againAtTerminal = againAtTerminal || c.receipts[i].atTerminal;
             withBonusRow.push_back(c.receipts[i].bonusRow);
             prompted.push_back(c.receipts[i].prompted);
+            againAt.push_back(i);
         }
         if (i > w && c.receipts[i].text.isEmpty())
             break;
@@ -1135,6 +1137,7 @@ QString DayDesk::finishOpen(size_t state)
         againAtTerminal = c.receipts[keyAt].atTerminal;
         withBonusRow.push_back(c.receipts[keyAt].bonusRow);
         prompted.push_back(false);
+        againAt.push_back(w);
     }
     QFile::remove(fr.tapePath());
     // Money back to a card by a reference number (a refund receipt, a
@@ -1169,15 +1172,22 @@ QString DayDesk::finishOpen(size_t state)
     // (The key that asks, not the amount typed before it: a key whose own
     // card mark the disk failed is the first whose ask the ledger lacks.)
     const size_t asksAt = w + 1 < c.receipts.size() && isAmount(c.receipts[w].key) ? w + 1 : w;
+    // Held for the keys the step typed before the power went alone: a key
+    // past them (the rest of a sale whose line the disk would not keep) was
+    // never typed with the terminal, and is typed again as after any cut,
+    // the terminal no longer the desk's pinpad.
     const bool heldAtTerminal = wentOn && againAtTerminal && asksAt < cut->termFrom;
     std::unique_ptr<TerminalOn> terminalAt;
+    const bool heldOnly = term && heldAtTerminal && !byNumber && !struckOut && !askedRefused;
     if (byNumber || (term && (struckOut || askedRefused || heldAtTerminal)))
         terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
     // A card part typed again (its key, then its strike-out), the terminal
     // no longer the desk's pinpad: the desk takes it with no terminal asked
     // and strikes it out with none to cancel at.
     const auto cardKey = std::find(again.cbegin(), again.cend(), QStringLiteral("OPL2"));
-    const bool againStruckOut = !terminalAt && cardKey != again.cend()
+    const bool cardWithNone
+        = !terminalAt || (heldOnly && cardKey != again.cend() && againAt[size_t(cardKey - again.cbegin())] >= cut->termFrom);
+    const bool againStruckOut = cardWithNone && cardKey != again.cend()
                                 && std::find(cardKey, again.cend(), QStringLiteral("STORNOOPL2")) != again.cend();
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
     QString handBack;       // what the cashier is to hand back at that cancel
@@ -1254,6 +1264,8 @@ QString DayDesk::finishOpen(size_t state)
     for (; i < again.size(); ++i) {
         const QString &k = again[i];
         lastTyped = i + 1 == again.size();
+        if (heldOnly && againAt[size_t(i)] >= cut->termFrom)
+            terminalAt.reset();
         rowFailed = bonusAt(withBonusRow[size_t(i)]);
         if (!rowFailed.isEmpty())
             break;
