@@ -6,6 +6,10 @@
 #include "egais/EgaisZsoEnv.h"
 #include "support/FailingFs.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 using namespace z7test;
 
 namespace {
@@ -238,8 +242,12 @@ TEST_F(EgaisZsoAvtZaprTest, AWriteThatFailsInTheRunIsToldAndNotMarkedDone)
         const QString msg = avtWs.last->msg;
         for (const QString &l : c.lines)
             EXPECT_TRUE(msg.contains(l)) << l.toStdString() << "\n" << msg.toStdString();
+        // A line of its own: the failure's text may begin with the same words
+        // ("... заменены не все").
+        const QStringList shown = msg.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
         for (const QString &l : c.absent)
-            EXPECT_FALSE(msg.contains(l)) << l.toStdString() << "\n" << msg.toStdString();
+            EXPECT_FALSE(std::any_of(shown.cbegin(), shown.cend(), [&l](const QString &m) { return m.trimmed().endsWith(l); }))
+                << l.toStdString() << "\n" << msg.toStdString();
         EXPECT_EQ(msg.count(QStringLiteral("Не записано состояние отчёта")), c.path == zso.avtStatFfn ? 1 : 0);
         EXPECT_EQ(status().contains(QStringLiteral("\r\n42\r\n")), c.step42);
         EXPECT_EQ(posts("/opt/in/QueryRestsShop_v2"), 1);
