@@ -1197,6 +1197,7 @@ QString DayDesk::finishOpen(size_t state)
     const bool againStruckOut = cardWithNone && cardKey != again.cend()
                                 && std::find(cardKey, again.cend(), QStringLiteral("STORNOOPL2")) != again.cend();
     Money cancelledAt = 0;  // the receipt's total as its cancel key was typed
+    Money cardAtCancel = 0;  // and its card part
     QString handBack;       // what the cashier is to hand back at that cancel
     // A key the step typed with the bonus payment's row in place (and the
     // bonus card's discount system) is typed so again: without it the bonus
@@ -1279,6 +1280,7 @@ QString DayDesk::finishOpen(size_t state)
         if (k == QLatin1String("OTMCHEK")) {
             desk->pjcc->tovReport();
             cancelledAt = desk->pjcc->itog;
+            cardAtCancel = desk->pjcc->opl2;
             handBack = handBackOf(desk->pjcc, cancelledAt);
         }
         // A purchase the uncut step found the drawer short of, the drawer
@@ -1337,6 +1339,18 @@ QString DayDesk::finishOpen(size_t state)
     // receipt took, as the uncut step tells of its cash.
     if (desk->pjcc->getRecCount() == 0 && again.last() == QLatin1String("OTMCHEK") && !handBack.isEmpty()
         && err() == QStringLiteral("Отмена чека. / Чек отменён\r\n") + handBack) {
+        keys.last() += QStringLiteral(" [told: %1]").arg(err());
+        clearError();
+    }
+    // Cancelled with the terminal's options at the Sberbank's slips, a
+    // terminal that makes no emergency cancel: the card payment stands and
+    // the cashier is told to give it back by its number, as in the uncut
+    // step.
+    if (desk->pjcc->getRecCount() == 0 && again.last() == QLatin1String("OTMCHEK") && term && term->isSberBank()
+        && cardAtCancel > 0
+        && err()
+               == QStringLiteral("Отмена чека. / Чек отменён\r\nОплата по карте %1 не отменена. Необходимо вернуть оплату по RRN")
+                      .arg(Ledger::money(cardAtCancel))) {
         keys.last() += QStringLiteral(" [told: %1]").arg(err());
         clearError();
     }
