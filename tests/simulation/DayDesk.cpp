@@ -66,6 +66,7 @@ void DayDesk::SetUp()
         records += r.left(m.sprav.tovDsr->recLen);
     }
     ASSERT_NO_FATAL_FAILURE(goodsFile(records));
+    ASSERT_TRUE(placeInitialCodes()) << "the initial codes cannot be written";
     // Goods without a price: the cashier types it.
     opt(QStringLiteral("нулевая цена товара"), QStringLiteral("ввод цены"));
     QFile f(QStringLiteral(":/data/tab/kasrpt.xml"));

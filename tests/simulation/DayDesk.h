@@ -356,7 +356,15 @@ private:
     // Keys the table's cashier types at the desk (his receipt's payment
     // again after a failed write told him): the desk's cashier back after.
     void typeAsTableCashier(const QString &k);
-    std::unique_ptr<SpravKas> cashiers;  // the users table, made at the first table
+    std::unique_ptr<SpravKas> cashiers;  // the users table, made at the first table, anew at each start after
+    [[nodiscard]] bool placeInitialCodes();  // the installation's codes of the default users
+    [[nodiscard]] QString cashiersAgain();   // the cashier directory of a start (once it was made)
+    static bool tableBroken(const Step &s);
+    static QString tableFio(const Step &s);
+    // After the power cut of a table's step, the users table as the start
+    // finds it into the ledger (`before`: the table's cashier's name as the
+    // step began).
+    void cashiersAfterCut(const Step &s, const QString &before);
 
     // the SBP payment (DayDeskSbp.cpp)
     [[nodiscard]] QString sbpSale(const Step &s);

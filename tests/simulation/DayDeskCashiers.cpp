@@ -24,16 +24,73 @@ const char *const initialCodes = "Кассир=1111\nАдмин=2222\nСисАд
 
 } // namespace
 
+// The installation's codes are there before the till's first start, as the
+// installer leaves them: no step of the day writes them, so no power cut of
+// the day tears them.
+bool DayDesk::placeInitialCodes()
+{
+    return z7test::writeBytes(work.path() + QStringLiteral("/") + SpravKas::initCodesFile(), QByteArray(initialCodes));
+}
+
+// The till's start makes its cashier directory anew from the disk: the one
+// it held before the power went (and a start of it the cut failed) went
+// with the power.
+QString DayDesk::cashiersAgain()
+{
+    if (!cashiers)
+        return QString();
+    cashiers.reset(new SpravKas());
+    if (!cashiers->init())
+        return QStringLiteral("the cashier directory does not start again");
+    return QString();
+}
+
+// Whether the step's table has a line the reduction cannot take, and the
+// name it gives the table's cashier.
+bool DayDesk::tableBroken(const Step &s)
+{
+    return s.b % 2 == 1;
+}
+
+QString DayDesk::tableFio(const Step &s)
+{
+    return QStringLiteral("Кассир %1").arg(s.a % 100);
+}
+
+// A power cut in the step of a table: the users table is saved whole in one
+// step, so the till's start finds it as it was before the table, or, of a
+// clean table, the table's whole, as far as its save reached the disk; the
+// ledger takes the one it finds. (The state the register counted tells
+// nothing of it: the table is replaced before the register counts the
+// sale.)
+void DayDesk::cashiersAfterCut(const Step &s, const QString &before)
+{
+    if (!cashiers) {
+        // The step's table never reached its start of the directory: the
+        // till's start makes it.
+        cashiers.reset(new SpravKas());
+        if (!cashiers->init()) {
+            faults << QStringLiteral("the cashier directory does not start after the cut");
+            return;
+        }
+    }
+    const QString now = cashiers->getFio(tableCashierNom);
+    if (now == before || (!tableBroken(s) && now == tableFio(s))) {
+        L.cashierFio = now;
+        return;
+    }
+    faults << QStringLiteral("the users table after the cut names the table's cashier %1, neither %2 as before the "
+                             "table nor the table's %3")
+                  .arg(now, before, tableBroken(s) ? QStringLiteral("(a broken one, never taken)") : tableFio(s));
+}
+
 QString DayDesk::cashierTable(const Step &s)
 {
-    const bool broken = s.b % 2 == 1;
-    const QString fio = QStringLiteral("Кассир %1").arg(s.a % 100);
+    const bool broken = tableBroken(s);
+    const QString fio = tableFio(s);
     keys.last() = QStringLiteral("[the back office's cashier table%1, the cashier %2]")
                       .arg(broken ? QStringLiteral(" with a broken line") : QString(), fio);
     if (!cashiers) {
-        if (!z7test::writeBytes(work.path() + QStringLiteral("/") + SpravKas::initCodesFile(),
-                                QByteArray(initialCodes)))
-            return QStringLiteral("the initial codes cannot be written");
         cashiers.reset(new SpravKas());
         if (!cashiers->init())
             return QStringLiteral("the cashier directory does not start");

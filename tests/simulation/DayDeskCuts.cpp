@@ -691,6 +691,8 @@ QString DayDesk::cutStep(const Step &s)
     }
     splitNotCharged(termAsked, termTook);
     adopt(c.registers[size_t(state)].ledger);
+    if (s.kind == Kind::CashierTable)
+        cashiersAfterCut(s, c.start.cashierFio);
     // A receipt cancelled at the desk alone (refused before the register
     // had it: a purchase or a return the drawer is short of) leaves the
     // register as it was: one cancelled by a key after the one the cut fell

@@ -93,7 +93,7 @@ QString DayDesk::startAgain()
         return QStringLiteral("the second register does not start again");
     if (!js.init())
         return QStringLiteral("the shift journal does not open again");
-    return QString();
+    return cashiersAgain();
 }
 
 QString DayDesk::cutWithReceipt(const QString &receipt)
