@@ -520,6 +520,14 @@ void Tellor::vvdRegBack()
     const auto moneyInJournal = [&]() {
         return place >= 0 ? jrnsmen->recordAt(place) == money : jrnsmen->lastRecord() == money;
     };
+    // The document journalled after the money at its place: the start
+    // journals it no second time.
+    const auto docAfterMoney = [&]() {
+        QByteArray nach = jrnsmen->recordAt(place + 1);
+        return !nach.isEmpty() && jrn->getOper(&nach) == jrn->kopCHEKNACH
+               && TabDsr::intFromRec(&nach, jrn->kiChekType) == type
+               && TabDsr::intFromRec(&nach, jrn->kiFr) == (main ? 0 : 1);
+    };
     bool docThere = false;
     qint64 moneyIdx = -1;  // where the journal holds the money, when known
     if (moneyAt > at) {
@@ -529,10 +537,7 @@ void Tellor::vvdRegBack()
         const bool inJournal = place < 0 || moneyInJournal();
         if (inJournal && place >= 0) {
             moneyIdx = place;
-            QByteArray nach = jrnsmen->recordAt(place + 1);
-            docThere = !nach.isEmpty() && jrn->getOper(&nach) == jrn->kopCHEKNACH
-                       && TabDsr::intFromRec(&nach, jrn->kiChekType) == type
-                       && TabDsr::intFromRec(&nach, jrn->kiFr) == (main ? 0 : 1);
+            docThere = docAfterMoney();
         } else if (inJournal) {
             QByteArray last = jrnsmen->lastRecord();
             docThere = !last.isEmpty() && jrn->getOper(&last) == jrn->kopCHEKKON
@@ -590,9 +595,12 @@ void Tellor::vvdRegBack()
             return;
         }
         // The register took it. A journal that holds its money at its place
-        // has it (the power went before the mark said so).
+        // has it (the power went before the mark said so, or the disk
+        // refused the mark's update), and its document too when that
+        // follows the money.
         if (moneyInJournal()) {
             moneyIdx = place;
+            docThere = place >= 0 && docAfterMoney();
         } else {
             if (!vvdJournalMoney(money, vnes, summa))
                 return;

@@ -153,6 +153,52 @@ TEST_F(TellorVvdTest, ACashInCutOnARegisterThatNumbersNoCashDocuments)
     }
 }
 
+// A cash-in whose money the journal took, but the disk refused the mark's
+// update that says so, and the power went as its document was journalled:
+// torn in its first record (none of it kept) or in its second (the
+// journal's start finishes the document it began). The start finds the
+// mark without the money: the register's cash-ins level with the journal's
+// and the money at the mark's place say the register took it, and the
+// document is in the journal once, journalled by the start only where it
+// does not follow the money.
+TEST_F(TellorVvdTest, ACashInWhoseMarkMissesItsMoneyIsJournalledOnceAfterTheCut)
+{
+    const QString done = QStringLiteral("Внесение 500.00 выполнено на ФР до перезапуска кассы и записано в журнал смены.");
+    const int len = j().recLen;
+    for (const quint64 at : {quint64(len + len / 3), quint64(2 * len + len / 3)}) {
+        SCOPED_TRACE(at);
+        freshShift();
+        osn.totalsRc = 0;
+        osn.vnesSums.clear();
+        type(QStringLiteral("200.00 VNES"));
+        ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+        {
+            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), at);
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("500.00 VNES"));
+        }
+        ASSERT_EQ(osn.vnesSums, (QList<int>{20000, 50000})) << "the register took it";
+        // The mark as the refused update left it: without the money record.
+        const QByteArray file = z7test::readBytes(dat(QStringLiteral("curchek.jrn")));
+        ASSERT_EQ(file.size(), 6 * len);
+        ASSERT_TRUE(z7test::writeBytes(dat(QStringLiteral("curchek.jrn")), file.left(5 * len)));
+        ASSERT_TRUE(jrnsmen->init());
+        desk->pjcc->clear();
+        desk->chekStat = 0;
+        clearError();
+        desk->vvdRegBack();
+        desk->pjcc->clear();
+        EXPECT_EQ(desk->lastErrText, done);
+        EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")), (Sums{{20000, 0}, {50000, 0}}));
+        const FrTypeSmnRpt rpt = jrnsmen->getSmnRpt(ParaZI());
+        ASSERT_EQ(rpt.rc, 0);
+        EXPECT_EQ(rpt.reg[3].count, 2) << journal().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(rpt.reg[3].total, 70000);
+        EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray());
+        EXPECT_EQ(osn.vnesSums, (QList<int>{20000, 50000})) << "the register asked once";
+    }
+}
+
 TEST_F(TellorVvdTest, DeclarationOfThreeBanknoteLines)
 {
     type(QStringLiteral("DEKL"));
