@@ -75,7 +75,13 @@ QString DayDesk::zCutTwo(const Step &s)
         return e;
     if (!faults.isEmpty() || dopClosed || dfr->stat(QStringLiteral("test")).shiftState == 0)
         return QString();
-    return finishSecondZ();
+    // A disk that failed the second register's fiscal memory or memory and
+    // went on refused its close alone: the Z again after the sign-in closes
+    // it, with the main register's shift opened for it, empty.
+    e = finishSecondZ();
+    if (e.isEmpty())
+        countWentOnState();
+    return e;
 }
 
 // The main register's shift closed by the cut Z, the second's still open:
