@@ -793,8 +793,18 @@ QByteArray *JrnSmen::docOf(const std::function<int(int, QByteArray *)> &src, boo
         starts << j.kopDOPRPTBEG << j.kopSUPOTMNACH << j.kopSUPNALNACH;
         ends << j.kopDOPRPTEND << j.kopSUPOTMKON << j.kopSUPNALKON;
     }
+    // A report holds only its figures: a report begun again, or a cashier's
+    // sign-in or sign-out journalled after a report cut short, ends it
+    // unfinished and is read by the next call (a sign-in swallowed so would
+    // give the cashier report's documents after it to the cashier before).
+    QList<int> reportBreaks = starts;
+    if (report)
+        reportBreaks << j.kopXOTCHN << j.kopZOTCHN << j.kopSVERKAN << j.getKop(QStringLiteral("KASREG"))
+                     << j.getKop(QStringLiteral("KASZKR")) << j.getKop(QStringLiteral("KASPERNACH"))
+                     << j.getKop(QStringLiteral("KASPERKON"));
     starts.removeAll(0);
     ends.removeAll(0);
+    reportBreaks.removeAll(0);
     int docKind = 0;
     if (chek || dop)
         docKind = j.getChekType(r);
@@ -819,7 +829,7 @@ QByteArray *JrnSmen::docOf(const std::function<int(int, QByteArray *)> &src, boo
         // unfinished: the document begun (this receipt written again whole
         // after its write was cut short, too) is read by the next call.
         const int nop = j.getOper(&n);
-        if ((report || cutAtStart) && starts.contains(nop))
+        if ((report && reportBreaks.contains(nop)) || (cutAtStart && starts.contains(nop)))
             break;
         out->append(n);
         ++*pos;

@@ -229,6 +229,62 @@ TEST_F(JrnRead, AClosedShiftsReceiptIsLookedUpOnItsRegister)
     }
 }
 
+// A report whose write was cut short after its first record, a cashier's
+// sign-in (or sign-out) journalled behind it as the till started again, and
+// the report made again whole: the readers give the unfinished report, the
+// sign-in as a document of its own and the report whole, from the file and
+// from memory. The cashier report takes the documents after a sign-in by
+// it: swallowed by the unfinished report, the documents after it went to
+// the cashier signed in before.
+TEST_F(JrnRead, ASignInBehindAReportCutShortIsReadOnItsOwn)
+{
+    const int l = m.model.recLen;
+    struct Report {
+        const char *beg, *end;
+        int kind;
+    };
+    struct SignIn {
+        const char *op;
+        int kind;
+    };
+    for (const Report &r : {Report{"XOTCHN", "XOTCH", 12}, Report{"ZOTCHN", "ZOTCH", 13},
+                            Report{"SVERKAN", "SVERKA", 18}}) {
+        for (const SignIn &in : {SignIn{"KASREG", 14}, SignIn{"KASZKR", 15}}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(r.beg), QLatin1String(in.op)).toStdString());
+            const QByteArray report = kas(r.beg, 0, 4) + s1("ITOG", 100) + kas(r.end, 0, 4);
+            const QByteArray signIn = kas(in.op, 6, 4);
+            const QByteArray sale = rcpt(5, 2, 60, 0);
+            journal(report.left(l) + signIn + report + sale);
+            const QList<QPair<int, QByteArray>> want{
+                {0, report.left(l)}, {in.kind, signIn}, {r.kind, report}, {2, sale}};
+            QList<int> kinds{2};
+            QList<QPair<int, QByteArray>> read, fromMemory;
+            ASSERT_TRUE(js.begRdJrn(ParaZI()));
+            int pos = 0, kind = 0, err = 0;
+            while (QByteArray *d = js.nextChek(&pos, &kind, &err, &kinds)) {
+                const bool end = d->isEmpty();
+                if (!end)
+                    read << qMakePair(kind, *d);
+                delete d;
+                if (end)
+                    break;
+            }
+            js.endRdJrn();
+            EXPECT_EQ(err, 0);
+            EXPECT_EQ(read, want);
+            std::unique_ptr<QByteArray> mem(js.readJrn(ParaZI()));
+            ASSERT_NE(mem, nullptr);
+            pos = 0;
+            while (QByteArray *d = js.nextChek(mem.get(), &pos, &kind, &err, &kinds)) {
+                fromMemory << qMakePair(kind, *d);
+                delete d;
+            }
+            EXPECT_EQ(err, 0);
+            EXPECT_EQ(fromMemory, want);
+        }
+    }
+}
+
 // A receipt whose write was cut short at the journal's end (the disk
 // stopped after its first records) is not found by its number. Written
 // whole after that, as a journal of an earlier version holds it, straight
