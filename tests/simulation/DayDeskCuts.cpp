@@ -1609,11 +1609,13 @@ bool DayDesk::receiptWritten(size_t from, int done) const
 }
 
 // The open receipt as the desk's file of it holds it after the changes done
-// before the power went, when the last write of that file in them failed
-// (its new copy written short and taken away, never put in place): the
-// receipt as it was at the last write put in place (and synced, the
-// unsynced lost) before. A null string when no write failed so, or none
-// was put in place in the step before it.
+// before the power went, when a write of that file in them failed (its new
+// copy written short and taken away, never put in place) and none was put
+// in place for good after it: the receipt as it was at the last write put
+// in place (and synced, the unsynced lost) before. A write put in place
+// after the failure whose sync the power took is lost with it, and the file
+// holds what it held at the failure. A null string when no write failed so,
+// or none was put in place in the step before it.
 QString DayDesk::receiptLeftOnDisk(int done) const
 {
     const StepCount &c = *cut->count;
@@ -1628,16 +1630,15 @@ QString DayDesk::receiptLeftOnDisk(int done) const
                 t = r.text;
         return t;
     };
-    int last = -1;          // the change of the last write put in place
+    int last = -1;          // the change of the last write put in place for good
     bool pending = false;   // put in place, its sync not yet done
     int pendingAt = -1;
-    bool failed = false;    // a write failed since
+    int failedAt = -1;      // the change of the last write that failed
     bool writing = false;   // the new copy written, not yet put in place
     for (int n = 0; n < done && n < c.texts.size(); ++n) {
         const QString &t = c.texts[n];
         if (t == put || t.startsWith(append)) {
             writing = false;
-            failed = false;
             if (lost) {
                 pending = true;
                 pendingAt = n;
@@ -1651,10 +1652,10 @@ QString DayDesk::receiptLeftOnDisk(int done) const
             writing = true;
         } else if (t == QStringLiteral("remove ") + copy && writing) {
             writing = false;
-            failed = true;
+            failedAt = n;
         }
     }
-    if (!failed || last < 0)
+    if (failedAt < 0 || last < 0 || last > failedAt)
         return QString();
     return textAt(last);
 }
