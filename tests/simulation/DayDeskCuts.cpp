@@ -974,15 +974,18 @@ QString DayDesk::finishOpen(size_t state)
             asWas << QString();
     }
     // The whole receipt of a split's main part as its file held it, the
-    // register having counted nothing since the key; or having counted the
+    // register having counted nothing since the key (a shift it opened for
+    // the main part counts no document: the terminal's mark stays in the
+    // whole receipt until the register has the part); or having counted the
     // main part alone, whose journal write the opening could not make (a
     // full disk): the receipt stays whole on the disk, in registration, and
     // is told so, its next total finding the part at the register and
     // journalling it from the register's copy.
+    const bool noneCounted = state == atKey || sameCounts(c.registers[atKey].key, c.registers[state].key);
     const bool mainHeld = state > atKey && sameCounts(c.registers[atKey + 1].key, c.registers[state].key)
                           && desk->pjcc->findRecKop(j().kopCHEKREGNACH) >= 0
                           && !(openingTold.isEmpty() && told.isEmpty());
-    if (state == atKey || mainHeld)
+    if (noneCounted || mainHeld)
         for (const auto &w : c.wholeOnDisk)
             if (w.first >= c.receipts[from].at && w.first <= done && !asWas.contains(w.second))
                 asWas << w.second;
