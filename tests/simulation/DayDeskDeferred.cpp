@@ -67,6 +67,10 @@ QString DayDesk::deferUp()
     DeferTill &d = *defer;
     d.on();
     z7test::egaisDeskSetUp(d.eg, int(shopGoods()[kBottle].price), &d.peer);
+    // The module here always answers: three real seconds for it (thirty of
+    // the waits' ten-step seconds), so that a loaded machine's late loopback
+    // answer is not taken for a lost link; a prompt answer is taken at once.
+    d.eg.utmTimeout = 30;
     d.eg.fldPriznAlk = spravtov->getBinFldDsr(spravtov->tovDsr, QStringLiteral("цена"));
     d.eg.inn = QStringLiteral("7701234567");
     d.eg.shopName = QStringLiteral("Магазин");
