@@ -306,6 +306,10 @@ int Tellor::itog1frProc(bool main, bool repeat)
     if ((pjcc->chekType == 3 || pjcc->chekType == 4) && pjcc->nal > 0) {
         rc = reg->testVipl(pjcc->nal);
         if (rc != 0) {
+            // Nothing went to the register: the copy just written names no
+            // receipt of it (left, the next start would take it for one).
+            if (!repeat)
+                QFile::remove(copy);
             outFrError(rc, main);
             return rc;
         }

@@ -419,6 +419,16 @@ void Tellor::testChekPriOtkr(int fr)
     }
     chekAppend(pjcc, curImage, true);
     const int reg = pjcc->findRecKop(jrn->kopCHEKREGNACH);
+    if (reg >= 0 && curMark.isEmpty()) {
+        // The open receipt is in registration at the other register: that
+        // register's check settles it, the file stays as it is (its mark
+        // stripped, a receipt the other register took would be paid again;
+        // cleared, one it holds would be lost). This copy names no receipt
+        // of the file.
+        pjcc->clear();
+        QFile::remove(copy);
+        return;
+    }
     if (reg >= 0) {
         if (!settled) {
             pjcc->remRec(reg);

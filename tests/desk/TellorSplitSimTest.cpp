@@ -687,3 +687,74 @@ TEST_F(TellorSplitSimTest, ACardSplitSaleBackAfterACutInItsPaymentIsLeftUnpaidTh
 }
 
 } // namespace
+
+// A return over two registers whose second part the second register
+// refuses for want of cash: the copy written for it goes (nothing was
+// sent), and the rest is cancelled. A copy of such a part left on the disk
+// (as the earlier code left it) must not touch a sale on the main register
+// cut as the journal got it, whose journal write at the opening meets a
+// full disk: the receipt stays on the disk in registration at the main
+// register through the second register's check, and its next total
+// journals what the register took, never registers it again.
+TEST_F(TellorSplitSimTest, AReceiptInRegistrationAtTheMainRegisterStaysSoThroughTheSecondRegistersCheck)
+{
+    fr.r.sumkasnal += 100000;
+    dfr.r.sumkasnal = 0;
+    ASSERT_NE(desk->begPrdChek(1), 0) << desk->lastErrText.toStdString();
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 3000)), 0);
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsB, 1000, 8750)), 0);
+    desk->pjcc->tovReport();
+    desk->getJccStat();
+    type(QStringLiteral("ITOG"));
+    ASSERT_EQ(err(), QStringLiteral("Доп. ФР Симулятор / Ошибка 12 В ФР нет денег для выплаты"));
+    clearError();
+    desk->pjcc->tovReport();
+    ASSERT_EQ(desk->pjcc->itog, 8750) << "the second part left open";
+    EXPECT_FALSE(QFile::exists(dat(QStringLiteral("lastchek1.jrn.log")))) << "the copy of a part never sent";
+    ASSERT_TRUE(js.chekToLog(desk->pjcc, 2, 1));
+    desk->chekStat = 1;  // as the keys of the receipt leave it
+    ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "cancelled: " << err().toStdString();
+    clearError();
+    ASSERT_TRUE(QFile::exists(dat(QStringLiteral("lastchek1.jrn.log"))));
+
+    const FrSimRegs osnBefore = fr.r;
+    const int recsBefore = parts().size();
+    ASSERT_NE(desk->begPrdChek(0), 0) << desk->lastErrText.toStdString();
+    ASSERT_GE(desk->pjcc->putRec(tov(goodsA, 1000, 6000)), 0);
+    desk->pjcc->tovReport();
+    desk->getJccStat();
+    ASSERT_TRUE(desk->pjcc->toFile());
+    {
+        z7test::CutDisk disk(work.path());
+        ASSERT_TRUE(disk.ready());
+        bool cut = false;
+        disk.onChange = [&](int n) {
+            if (!cut && fr.r.kolprd != osnBefore.kolprd && disk.changes().last().startsWith(QStringLiteral("write dat/pkm.jrn "))) {
+                cut = true;
+                disk.cutAt(n, z7test::Tear::Before);
+            }
+        };
+        disk.count();
+        type(QStringLiteral("OPL3"));
+        disk.onChange = nullptr;
+        ASSERT_TRUE(cut) << "registered and sent to the journal";
+        disk.powerOff();
+        restartHook = [&] { disk.fullAtNextWrite(); };
+        ASSERT_NO_FATAL_FAILURE(restart());
+        restartHook = nullptr;
+    }
+    ASSERT_EQ(fr.r.kolprd - osnBefore.kolprd, 1);
+    ASSERT_EQ(parts().size(), recsBefore) << "the journal refused the receipt at the opening";
+    EXPECT_GE(desk->pjcc->findRecKop(j().kopCHEKREGNACH), 0) << "in registration on the disk";
+    clearError();
+    type(QStringLiteral("OPL3"));
+    ASSERT_EQ(err(), QString());
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "journalled";
+    const QList<Part> got = parts().mid(recsBefore);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ((QList<qint64>{got[0].fr, got[0].itog}), (QList<qint64>{0, 6000}));
+    EXPECT_EQ(fr.r.kolprd - osnBefore.kolprd, 1) << "registered once";
+    EXPECT_EQ(fr.r.sumprdopl3 - osnBefore.sumprdopl3, 6000);
+    desk->koCancel(QString());
+}
