@@ -134,6 +134,29 @@ protected:
         desk->chekType = desk->chekTip = desk->pjcc->chekType;
         desk->getJccStat();
     }
+    // "OPL3" typed and the power cut as the journal gets what the main
+    // register counted (since `osnBefore`); the restart's first write meets
+    // a full disk, so that the opening cannot journal it.
+    void payCutAtTheJournalRestartOnAFullDisk(const FrSimRegs &osnBefore)
+    {
+        z7test::CutDisk disk(work.path());
+        ASSERT_TRUE(disk.ready());
+        bool cut = false;
+        disk.onChange = [&](int n) {
+            if (!cut && fr.r.kolprd != osnBefore.kolprd && disk.changes().last().startsWith(QStringLiteral("write dat/pkm.jrn "))) {
+                cut = true;
+                disk.cutAt(n, z7test::Tear::Before);
+            }
+        };
+        disk.count();
+        type(QStringLiteral("OPL3"));
+        disk.onChange = nullptr;
+        ASSERT_TRUE(cut) << "registered and sent to the journal";
+        disk.powerOff();
+        restartHook = [&] { disk.fullAtNextWrite(); };
+        ASSERT_NO_FATAL_FAILURE(restart());
+        restartHook = nullptr;
+    }
     // Whether the open receipt's file holds a goods line of the sum `sum`.
     bool lineOnDisk(qint64 sum)
     {
@@ -510,26 +533,7 @@ TEST_F(TellorSplitSimTest, ASplitMainPartTheJournalRefusesAtTheOpeningKeepsTheWh
     const int recsBefore = parts().size();
     ASSERT_NO_FATAL_FAILURE(split(6000, 8750));
     ASSERT_TRUE(desk->pjcc->toFile());
-    {
-        z7test::CutDisk disk(work.path());
-        ASSERT_TRUE(disk.ready());
-        bool cut = false;
-        disk.onChange = [&](int n) {
-            if (!cut && fr.r.kolprd != osnBefore.kolprd && disk.changes().last().startsWith(QStringLiteral("write dat/pkm.jrn "))) {
-                cut = true;
-                disk.cutAt(n, z7test::Tear::Before);
-            }
-        };
-        disk.count();
-        type(QStringLiteral("OPL3"));
-        disk.onChange = nullptr;
-        ASSERT_TRUE(cut) << "the main part registered and sent to the journal";
-        disk.powerOff();
-        // The opening journals the main part on a full disk.
-        restartHook = [&] { disk.fullAtNextWrite(); };
-        ASSERT_NO_FATAL_FAILURE(restart());
-        restartHook = nullptr;
-    }
+    ASSERT_NO_FATAL_FAILURE(payCutAtTheJournalRestartOnAFullDisk(osnBefore));
     ASSERT_EQ(fr.r.kolprd - osnBefore.kolprd, 1);
     ASSERT_EQ(parts().size(), recsBefore) << "the journal refused the main part";
     bool dopLine = false;
@@ -725,25 +729,7 @@ TEST_F(TellorSplitSimTest, AReceiptInRegistrationAtTheMainRegisterStaysSoThrough
     desk->pjcc->tovReport();
     desk->getJccStat();
     ASSERT_TRUE(desk->pjcc->toFile());
-    {
-        z7test::CutDisk disk(work.path());
-        ASSERT_TRUE(disk.ready());
-        bool cut = false;
-        disk.onChange = [&](int n) {
-            if (!cut && fr.r.kolprd != osnBefore.kolprd && disk.changes().last().startsWith(QStringLiteral("write dat/pkm.jrn "))) {
-                cut = true;
-                disk.cutAt(n, z7test::Tear::Before);
-            }
-        };
-        disk.count();
-        type(QStringLiteral("OPL3"));
-        disk.onChange = nullptr;
-        ASSERT_TRUE(cut) << "registered and sent to the journal";
-        disk.powerOff();
-        restartHook = [&] { disk.fullAtNextWrite(); };
-        ASSERT_NO_FATAL_FAILURE(restart());
-        restartHook = nullptr;
-    }
+    ASSERT_NO_FATAL_FAILURE(payCutAtTheJournalRestartOnAFullDisk(osnBefore));
     ASSERT_EQ(fr.r.kolprd - osnBefore.kolprd, 1);
     ASSERT_EQ(parts().size(), recsBefore) << "the journal refused the receipt at the opening";
     EXPECT_GE(desk->pjcc->findRecKop(j().kopCHEKREGNACH), 0) << "in registration on the disk";
