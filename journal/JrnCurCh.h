@@ -376,6 +376,9 @@ public:
     // the setting in force spreads it over the lines, so that a return
     // under another setting spreads it the same way.
     [[nodiscard]] QByteArray creOkrRec(int amount) const;
+    // How the setting in force spreads a cash rounding over the lines
+    // (Jrn::okrOverNotWhole or Jrn::okrOverAll).
+    static int okrSpreadInForce();
     void trOkrToTov(int amount, bool lower);
     void nlgAddReport(bool flag);
     // The registers "налог1" to "налог12" (the receipt's VAT of each VAT

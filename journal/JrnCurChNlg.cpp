@@ -117,10 +117,14 @@ void JrnCurCh::raiseNonCash(int amount)
     }
 }
 
+int JrnCurCh::okrSpreadInForce()
+{
+    return nastrterm && nastrterm->itogOkrDoRub(1) != 1 ? Jrn::okrOverNotWhole : Jrn::okrOverAll;
+}
+
 QByteArray JrnCurCh::creOkrRec(int amount) const
 {
-    const bool overNotWhole = nastrterm && nastrterm->itogOkrDoRub(1) != 1;
-    return jrn->creOkrRec(amount, overNotWhole ? Jrn::okrOverNotWhole : Jrn::okrOverAll);
+    return jrn->creOkrRec(amount, okrSpreadInForce());
 }
 
 void JrnCurCh::okrDoRubToTovs(QByteArray *buf)

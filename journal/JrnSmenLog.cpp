@@ -5,6 +5,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Globals.h"
+#include "tables/TabDsr.h"
 #include "tables/TabLog.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
@@ -157,9 +158,17 @@ QByteArray JrnSmen::chekSlToBa(const QStringList &lines)
         if (l.trimmed().isEmpty())
             continue;
         QString line = l;
-        const QByteArray r = jrn->recFromReadable(line, sep);
-        if (r.size() == jrn->recLen)
-            res += r;
+        QByteArray r = jrn->recFromReadable(line, sep);
+        if (r.size() != jrn->recLen)
+            continue;
+        // The text has no place for how a cash rounding is spread over the
+        // lines: a receipt read back from it (the register's copy, the
+        // protocol), which is journalled now, was rounded under the setting
+        // in force, and keeps that way for its returns.
+        if (jrn->s1OkrSpread && jrn->getOper(&r) == jrn->kopNALOKRRM
+            && TabDsr::intFromRec(&r, jrn->s1OkrSpread) == Jrn::okrUnmarked)
+            TabDsr::intToRec(JrnCurCh::okrSpreadInForce(), &r, jrn->s1OkrSpread);
+        res += r;
     }
     return res;
 }

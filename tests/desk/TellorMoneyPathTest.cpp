@@ -716,6 +716,47 @@ TEST_F(TellorMoneyPathTest, ARoundedSaleReturnedInPartsAcrossAChangeOfTheVariant
     reconciles();
 }
 
+// A sale rounded under the first variant, the power cut as the journal
+// gets what the register took, is journalled at the start from the
+// register's copy, whose text has no place for how its rounding is spread:
+// it keeps the way it was rounded, and a loaf returned after the setting
+// changed gives back what it was paid, the rounding staying on the milk.
+TEST_F(TellorMoneyPathTest, ARoundedSaleJournalledFromItsCopyAfterACutIsReturnedAsItWasPaid)
+{
+    ASSERT_NO_FATAL_FAILURE(rounding("первый"));
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    const FrSimRegs before = fr.r;
+    // Milk 62.50 and two loaves 90.00: 152.50, paid 152.00.
+    type(QStringLiteral("100 TOVAR 2 UMNOG 300 TOVAR"));
+    {
+        z7test::CutDisk disk(dat(QString()));
+        ASSERT_TRUE(disk.ready());
+        bool cut = false;
+        disk.onChange = [&](int n) {
+            if (!cut && fr.r.kolprd != before.kolprd && disk.changes().last().startsWith(QStringLiteral("write pkm.jrn "))) {
+                cut = true;
+                disk.cutAt(n, z7test::Tear::Before);
+            }
+        };
+        disk.count();
+        type(QStringLiteral("ITOG"));
+        disk.onChange = nullptr;
+        ASSERT_TRUE(cut) << "registered and sent to the journal";
+        disk.powerOff();
+    }
+    clearError();
+    ASSERT_NO_FATAL_FAILURE(powerCut(true, false));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    ASSERT_EQ(fr.r.kolprd - before.kolprd, 1);
+    ASSERT_EQ(lastPayments(), (QList<qint64>{15200, 0, 0, 0})) << "journalled at the start";
+    const int sale = lastSale();
+    ASSERT_NO_FATAL_FAILURE(rounding("второй"));
+    ASSERT_NO_FATAL_FAILURE(returnLines(sale, {{4500, 1}}));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    EXPECT_EQ(lastPayments(), (QList<qint64>{4500, 0, 0, 0}));
+    reconciles();
+}
+
 // The cash rounding under either variant is one record, the receipt's
 // NALOKRRM, that lowers the total on the screen, on the tape, in the
 // journal and in the register alike: the register rounds a cash receipt
