@@ -407,7 +407,13 @@ QString DayDesk::storno(const Step &s, std::vector<LedgerLine> *lines)
 // registered while it waits, the same lines back.
 QString DayDesk::postpone(const Step &s, const std::vector<LedgerLine> &lines)
 {
-    const int n = 1 + s.b % 99;
+    int n = 1 + s.b % 99;
+    // A receipt a power cut left waiting (its postponing typed again after
+    // the cut, the step's taking it back gone with the power) keeps its
+    // number: the cashier takes the next one free.
+    for (int tried = 0; tried < 99 && QFile::exists(desk->otlFfn(desk->kasNom, n, desk->otlZakazy ? desk->otlZakazNom : -1));
+         ++tried)
+        n = n % 99 + 1;
     const FrSimRegs before = fr.r;
     typeKeys(QString::number(n) + QStringLiteral(" OTLOGCHEK"));
     if (!err().isEmpty())
