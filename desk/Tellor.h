@@ -853,8 +853,10 @@ public:
     // (its copy for the register a cancellation) is gone when the journal
     // has the cancellation, or is open again as before it.
     void otmRegBack();
-    // Whether the journal's last cancellation ends with this end record.
-    bool cancelJournalled(const QByteArray &kon);
+    // Whether the journal's last cancellation ends with this end record and
+    // is among its records from `from` on (those before were there as the
+    // cancellation began).
+    bool cancelJournalled(const QByteArray &kon, qint64 from);
     // A cash in or out's mark the start settled (or left for the next start
     // to journal), or a receipt whose cancellation it found journalled,
     // still on the disk: the opening takes it for no open receipt.

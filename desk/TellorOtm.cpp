@@ -407,7 +407,7 @@ bool Tellor::otmChekNoReg(int fr)
         // a start before then, which goes by what the journal holds, finds
         // it journalled (otmRegBack) and does not have it cancelled twice.
         SysLoad::logErrT(QStringLiteral("Tellor::otmChekNoReg: отменённый чек не записан в журнал"));
-        const bool left = jrnsmen && jrnsmen->records() > had && !konRec.isEmpty() && cancelJournalled(konRec);
+        const bool left = jrnsmen && jrnsmen->records() > had && !konRec.isEmpty() && cancelJournalled(konRec, had);
         if (!left)
             removeLogFfn(useDop ? 1 : 0);  // its copy would pass for a receipt at a register
         chekReplace(pjcc, before, true);
@@ -470,9 +470,9 @@ void Tellor::koOtmNulChek()
         SysLoad::logErrT(QStringLiteral("Tellor::koOtmNulChek: пустой чек не отменён"));
 }
 
-bool Tellor::cancelJournalled(const QByteArray &kon)
+bool Tellor::cancelJournalled(const QByteArray &kon, qint64 from)
 {
-    for (qint64 i = jrnsmen->records() - 1; i >= 0; --i) {
+    for (qint64 i = jrnsmen->records() - 1; i >= from; --i) {
         QByteArray r = jrnsmen->recordAt(i);
         const int k = r.isEmpty() ? 0 : jrn->getOper(&r);
         if (k == jrn->kopOTMKON || k == jrn->kopSUPOTMKON)
@@ -484,15 +484,17 @@ bool Tellor::cancelJournalled(const QByteArray &kon)
 // A cancellation is journalled with its copy for the register beside it
 // (the copy's end record its kind, number, register and time), then the
 // open receipt's file is cleared and the copy goes. Cut between, the journal
-// whose last cancellation ends with the copy's end record has it: the
-// receipt goes; otherwise the copy goes and the receipt is open again as
-// before its cancellation, to be cancelled again.
+// whose last cancellation ends with the copy's end record, past the records
+// it had as the copy was made, has it: the receipt goes; otherwise the copy
+// goes and the receipt is open again as before its cancellation, to be
+// cancelled again.
 void Tellor::otmRegBack()
 {
     if (!pjcc || !jrn || !jrnsmen)
         return;
     for (int fr = 0; fr < 2; ++fr) {
-        const QByteArray copy = jrnsmen->chekFileToBa(lastChekFn(fr) + QStringLiteral(".log"));
+        const QString copyFn = lastChekFn(fr) + QStringLiteral(".log");
+        const QByteArray copy = jrnsmen->chekFileToBa(copyFn);
         pjcc->clear();
         if (copy.isEmpty())
             continue;
@@ -504,7 +506,9 @@ void Tellor::otmRegBack()
         pjcc->clear();
         if (kon.isEmpty())
             continue;
-        const bool journalled = cancelJournalled(kon);
+        // Its cancellation comes after the records the journal had as the
+        // copy was made: one before, alike to the letter, is another's.
+        const bool journalled = cancelJournalled(kon, jrnsmen->copyJournalAt(copyFn));
         SysLoad::logText(QStringLiteral("Tellor::otmRegBack: %1 в журнале %2").arg(fr).arg(journalled));
         if (!journalled) {
             // its copy would pass for a receipt at a register

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class BinTabDsr;
 class JCCRepr;
@@ -154,6 +155,9 @@ public:
     // The last receipt of the protocol; kind 2 or 3 when no end line follows it.
     QStringList chekFromLog(int *kind, int *fr);
     QByteArray chekFileToBa(const QString &file);
+    // The journal's count of records as the register's copy was made (its
+    // receipt's records come after them); 0 for a copy that does not say.
+    [[nodiscard]] qint64 copyJournalAt(const QString &file);
     QByteArray chekSlToBa(const QStringList &lines);
     LastChek *lastChek = nullptr;
 
@@ -313,6 +317,7 @@ signals:
     void sgPutHttp(QByteArray recs, QString base);
 
 private:
+    [[nodiscard]] std::optional<qint64> copyMark(const QString &line);
     [[nodiscard]] bool begRdPath(const QString &path);
     QByteArray *readJrnPath(const QString &path);
     [[nodiscard]] int rdBegin(int pos, bool open);

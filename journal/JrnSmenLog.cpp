@@ -20,6 +20,9 @@
 
 namespace {
 
+// The last line of the register's copy: the journal's count of records as it was made.
+const char kCopyAtMark[] = "записей в журнале";
+
 // Appends UTF-8 text to a file and puts it on the disk; false when the file
 // does not open or the text is not all on the disk, and then the file is
 // cut back to what it was.
@@ -70,9 +73,14 @@ bool JrnSmen::chekToLog(JrnCurCh *chek, int kind, int fr)
     if (!appendToFile(path, prefix + text))
         return false;
     if (kind == 2 && !lastChekPattern.isEmpty()) {
-        // The copy for the register is whole on the disk or not there.
+        // The copy for the register is whole on the disk or not there. It
+        // ends with the journal's count of records as it was made: what the
+        // receipt writes into the journal comes after them (two cancelled
+        // receipts in a row may be alike to the letter, their number
+        // the same).
         const QString copy = lastChekPattern.arg(fr) + QStringLiteral(".log");
-        if (!saveFileWhole(copy, text.toUtf8())) {
+        const QString mark = QStringLiteral("---%1%2%1%3\r\n").arg(sep, QString::fromUtf8(kCopyAtMark)).arg(records());
+        if (!saveFileWhole(copy, (text + mark).toUtf8())) {
             QFile::remove(copy);
             return false;
         }
@@ -173,6 +181,29 @@ QByteArray JrnSmen::chekSlToBa(const QStringList &lines)
     return res;
 }
 
+// The journal's count of records the last line of a register's copy gives;
+// none when the line is not that mark.
+std::optional<qint64> JrnSmen::copyMark(const QString &line)
+{
+    const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
+    const QStringList parts = line.split(sep);
+    if (parts.size() != 3 || parts[0] != QLatin1String("---") || parts[1] != QString::fromUtf8(kCopyAtMark))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = parts[2].toLongLong(&ok);
+    return ok && n >= 0 ? std::optional<qint64>(n) : std::nullopt;
+}
+
+qint64 JrnSmen::copyJournalAt(const QString &file)
+{
+    QFile f(file);
+    QByteArray bytes;
+    if (!f.open(QIODevice::ReadOnly) || !readWhole(&f, &bytes))
+        return 0;
+    const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? 0 : copyMark(lines.last()).value_or(0);
+}
+
 QByteArray JrnSmen::chekFileToBa(const QString &file)
 {
     QFile f(file);
@@ -187,5 +218,9 @@ QByteArray JrnSmen::chekFileToBa(const QString &file)
                             .arg(f.size()));
         return QByteArray();
     }
-    return chekSlToBa(QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // The journal's count it ends with is no record of the receipt.
+    if (!lines.isEmpty() && copyMark(lines.last()))
+        lines.removeLast();
+    return chekSlToBa(lines);
 }

@@ -1614,6 +1614,43 @@ TEST_F(TellorMoneyPathTest, AReceiptCancelledAsThePowerGoesIsCancelledOnce)
     reconciles();
 }
 
+// Two receipts alike cancelled in a row (a cancelled receipt takes no
+// number, the second's end record is the first's to the letter): the power
+// goes as the second's copy for the register is made, before the journal
+// has its cancellation. The first's cancellation, the journal's last, is not
+// the second's: the second is open again, to be cancelled again, and the
+// journal counts both.
+TEST_F(TellorMoneyPathTest, TheSecondOfTwoAlikeCancellationsCutBeforeTheJournalIsOpenAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("100.00"));
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    const qint64 cnt = js.otmCnt, total = js.otmTotal;
+    scan("4600000000017");
+    type(QStringLiteral("OTMCHEK"));
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    clearError();
+    desk->koCancel(QStringLiteral("test"));
+    scan("4600000000017");
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    {
+        z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+        ASSERT_TRUE(cut.ready());
+        type(QStringLiteral("OTMCHEK"));
+        ASSERT_TRUE(cut.stopped());
+    }
+    ASSERT_NO_FATAL_FAILURE(powerCut(true));
+    EXPECT_EQ(err().toStdString(), "");
+    ASSERT_EQ(desk->pjcc->itog, 6250) << "open again as before its cancellation";
+    type(QStringLiteral("OTMCHEK"));
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "no receipt open";
+    ASSERT_NO_FATAL_FAILURE(journalTotals());
+    EXPECT_EQ(js.otmCnt, cnt + 2);
+    EXPECT_EQ(js.otmTotal, total + 12500);
+    clearError();
+    desk->koCancel(QStringLiteral("test"));
+    reconciles();
+}
+
 // The disk fails the journal's sync of a cancellation, and its cut back
 // too, and goes on: the cashier is told it is not cancelled, the journal
 // holding it whole until its next write. Cancelled again in that run, or
