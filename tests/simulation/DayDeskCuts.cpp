@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace sim {
 
@@ -370,6 +371,39 @@ bool sameCounts(const QString &a, const QString &b)
         if (i % fields != smenaField && x[i] != y[i])
             return false;
     return true;
+}
+
+// The receipts cancelled in the uncut step as the receipt open at the key
+// `from` (or opened by it) was left, in a step of receipts the register
+// counts nothing of (returns it refused for want of cash, each cancelled):
+// those the step cancelled before it, and its own cancel once its key was
+// begun before the change `before`, as the next key began. A later receipt
+// of the step was never begun. None when the step had no other receipt:
+// its last key's own rules hold.
+std::optional<LedgerCount> cancelledBy(const StepCount &c, size_t from, int before)
+{
+    size_t opened = from;
+    while (opened > 0 && !c.receipts[opened - 1].text.isEmpty())
+        --opened;
+    size_t shut = from + 1;
+    while (shut < c.receipts.size() && !c.receipts[shut].text.isEmpty())
+        ++shut;
+    const auto held = [](const StepCount::Receipt &r) { return !r.text.isEmpty(); };
+    const bool other = std::any_of(c.receipts.cbegin(), c.receipts.cbegin() + std::ptrdiff_t(opened), held)
+                       || std::any_of(c.receipts.cbegin() + std::ptrdiff_t(std::min(shut, c.receipts.size())),
+                                      c.receipts.cend(), held);
+    if (!other)
+        return std::nullopt;
+    bool pressed = false;
+    for (size_t i = opened; i < shut && i < c.receipts.size(); ++i)
+        pressed = pressed
+                  || (c.receipts[i].word && c.receipts[i].key == QLatin1String("OTMCHEK") && c.receipts[i].at <= before);
+    if (!pressed)
+        return c.receipts[opened].cancelled;
+    size_t next = shut;
+    while (next < c.receipts.size() && !c.receipts[next].word)
+        ++next;
+    return next < c.receipts.size() ? c.receipts[next].cancelled : c.registers.back().ledger.cancelled;
 }
 
 } // namespace
@@ -931,6 +965,9 @@ QString DayDesk::finishOpen(size_t state)
     // the step's keys went on to its end.
     const bool wentOn = p.tear == z7test::Tear::TornOn;
     const int done = wentOn ? c.changes : p.tear == z7test::Tear::After ? p.k : p.k - 1;
+    // After a disk that went on, the receipts the keys typed before the
+    // power went cancelled, as the start left the ledger.
+    const LedgerCount typed = L.cancelled;
     size_t from = 0;
     for (size_t i = 0; i < c.receipts.size(); ++i)
         if (c.receipts[i].word && c.receipts[i].at <= p.k - 1)
@@ -1018,10 +1055,18 @@ QString DayDesk::finishOpen(size_t state)
     if (!told.isEmpty())
         keys.last() += QStringLiteral(" [told: %1]").arg(told.join(QStringLiteral("; ")));
     // A receipt gone in a step the register counts nothing of (a cancel)
-    // is what its last key made of it once that key was pressed, else it
-    // never was.
-    if (faults.isEmpty() && back.isEmpty() && c.registers.size() == 1 && from < c.lastKeyAt)
+    // is what its cancel key made of it once that key was pressed, else it
+    // never was; the step's receipts before it stand, a later one was never
+    // begun. After a disk that went on, the keys typed before the power went
+    // made what the state the register is at holds of them.
+    bool goneOfMany = false;  // gone in a step of more receipts than it
+    if (faults.isEmpty() && back.isEmpty() && c.registers.size() == 1 && from < c.lastKeyAt) {
         adopt(c.start);
+        if (const std::optional<LedgerCount> by = cancelledBy(c, from, p.k - 1)) {
+            L.cancelled = wentOn ? typed : *by;
+            goneOfMany = true;
+        }
+    }
     // Gone once its cancel key was pressed, where the register would have
     // counted the cancel after the journal (it held the receipt, lost with
     // the power): the journal's cancel stands, the register's never came.
@@ -1031,7 +1076,7 @@ QString DayDesk::finishOpen(size_t state)
     for (size_t i = 0; i < c.lastKeyAt; ++i)
         keysBefore += c.receipts[i].word && !c.receipts[i].key.isEmpty();
     const bool lastPressed = wentOn ? cut->keysTyped > keysBefore : c.receipts[c.lastKeyAt].at <= p.k - 1;
-    if (faults.isEmpty() && back.isEmpty() && c.lastKey == QLatin1String("OTMCHEK") && lastPressed
+    if (faults.isEmpty() && back.isEmpty() && !goneOfMany && c.lastKey == QLatin1String("OTMCHEK") && lastPressed
         && L.cancelled.count == c.start.cancelled.count)
         L.cancelled.add(c.cancelTotal);
     if (!faults.isEmpty() || back.isEmpty())
@@ -1383,6 +1428,19 @@ QString DayDesk::finishOpen(size_t state)
             // is dropped as its view is left) in a step the register counts
             // nothing of: what the last key made of it never was.
             adopt(!lastTyped && c.registers.size() == 1 ? c.start : c.registers[i].ledger);
+            // The uncut step went on after this receipt to receipts it
+            // cancelled at the desk alone (a split return's parts the
+            // register refused for want of cash): the power took them (but
+            // what the keys typed before it went made, after a disk that
+            // went on), and the ledger's cancels are those as the key after
+            // its close began.
+            if (std::optional<LedgerCount> through = c.registers.size() == 1 ? cancelledBy(c, from, c.changes + 1)
+                                                                              : std::nullopt) {
+                if (wentOn && typed.count > through->count)
+                    through = typed;
+                if (L.cancelled.count > through->count)
+                    L.cancelled = *through;
+            }
             // Cancelled at the desk where the uncut step had the register
             // cancel it (it held the receipt, now gone with the power): the
             // journal's cancel, at the receipt's total as it came back.
