@@ -713,12 +713,16 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
     const QString second = js.getSymChek(&chek);
     const QString prot = QString::fromUtf8(readBytes(dat(QStringLiteral("pkm.jrn.log"))));
     EXPECT_EQ(prot, first + QStringLiteral("---;Чек незаписан;Нет информации о записи в журнал\r\n") + second);
-    EXPECT_EQ(QString::fromUtf8(readBytes(dat(QStringLiteral("lastchek1.jrn.log")))), second);
+    // The copy ends with the journal's count of records as it was made.
+    EXPECT_EQ(QString::fromUtf8(readBytes(dat(QStringLiteral("lastchek1.jrn.log")))),
+              second + QStringLiteral("---;записей в журнале;%1\r\n").arg(js.records()));
     {
-        // The register's copy back as records; read part-way (its last line
-        // not read), it gives none instead of the receipt without its end.
+        // The register's copy back as records (the count no record of it);
+        // read part-way (its last line not read), it gives none instead of
+        // the receipt without its end.
         const QString copy = dat(QStringLiteral("lastchek1.jrn.log"));
         EXPECT_EQ(js.chekFileToBa(copy), chek.getChek());
+        EXPECT_EQ(js.copyJournalAt(copy), js.records());
         const QByteArray bytes = second.toUtf8();
         FileReadFails bad(copy, quint64(bytes.lastIndexOf("\r\n", bytes.size() - 3) + 2));
         ASSERT_TRUE(bad.ready());
