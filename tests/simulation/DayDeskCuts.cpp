@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace sim {
@@ -374,13 +375,12 @@ bool sameCounts(const QString &a, const QString &b)
 }
 
 // The receipts cancelled in the uncut step as the receipt open at the key
-// `from` (or opened by it) was left, in a step of receipts the register
-// counts nothing of (returns it refused for want of cash, each cancelled):
-// those the step cancelled before it, and its own cancel once its key was
-// begun before the change `before`, as the next key began. A later receipt
-// of the step was never begun. None when the step had no other receipt:
-// its last key's own rules hold.
-std::optional<LedgerCount> cancelledBy(const StepCount &c, size_t from, int before)
+// `from` (or opened by it) was left: those the step cancelled before it,
+// and its own cancel once its key was begun before the change `before` (all
+// its keys typed again, whatever closed it), as the key after its close
+// began. A later receipt of the step was never begun. None when the step
+// had no other receipt (its last key's own rules hold) or never closed it.
+const StepCount::Receipt *cancelledBy(const StepCount &c, size_t from, int before)
 {
     size_t opened = from;
     while (opened > 0 && !c.receipts[opened - 1].text.isEmpty())
@@ -393,17 +393,17 @@ std::optional<LedgerCount> cancelledBy(const StepCount &c, size_t from, int befo
                        || std::any_of(c.receipts.cbegin() + std::ptrdiff_t(std::min(shut, c.receipts.size())),
                                       c.receipts.cend(), held);
     if (!other)
-        return std::nullopt;
-    bool pressed = false;
+        return nullptr;
+    bool pressed = before == std::numeric_limits<int>::max();
     for (size_t i = opened; i < shut && i < c.receipts.size(); ++i)
         pressed = pressed
                   || (c.receipts[i].word && c.receipts[i].key == QLatin1String("OTMCHEK") && c.receipts[i].at <= before);
     if (!pressed)
-        return c.receipts[opened].cancelled;
+        return &c.receipts[opened];
     size_t next = shut;
     while (next < c.receipts.size() && !c.receipts[next].word)
         ++next;
-    return next < c.receipts.size() ? c.receipts[next].cancelled : c.registers.back().ledger.cancelled;
+    return next < c.receipts.size() ? &c.receipts[next] : nullptr;
 }
 
 } // namespace
@@ -1062,8 +1062,8 @@ QString DayDesk::finishOpen(size_t state)
     bool goneOfMany = false;  // gone in a step of more receipts than it
     if (faults.isEmpty() && back.isEmpty() && c.registers.size() == 1 && from < c.lastKeyAt) {
         adopt(c.start);
-        if (const std::optional<LedgerCount> by = cancelledBy(c, from, p.k - 1)) {
-            L.cancelled = wentOn ? typed : *by;
+        if (const StepCount::Receipt *by = cancelledBy(c, from, p.k - 1)) {
+            L.cancelled = wentOn ? typed : by->cancelled;
             goneOfMany = true;
         }
     }
@@ -1430,16 +1430,16 @@ QString DayDesk::finishOpen(size_t state)
             adopt(!lastTyped && c.registers.size() == 1 ? c.start : c.registers[i].ledger);
             // The uncut step went on after this receipt to receipts it
             // cancelled at the desk alone (a split return's parts the
-            // register refused for want of cash): the power took them (but
+            // register refused for want of cash, a return's last part so
+            // refused after parts it counted): the power took them (but
             // what the keys typed before it went made, after a disk that
             // went on), and the ledger's cancels are those as the key after
             // its close began.
-            if (std::optional<LedgerCount> through = c.registers.size() == 1 ? cancelledBy(c, from, c.changes + 1)
-                                                                              : std::nullopt) {
-                if (wentOn && typed.count > through->count)
-                    through = typed;
-                if (L.cancelled.count > through->count)
-                    L.cancelled = *through;
+            if (const StepCount::Receipt *by = cancelledBy(c, from, std::numeric_limits<int>::max());
+                by && by->shifts == L.shifts) {
+                const LedgerCount through = wentOn && typed.count > by->cancelled.count ? typed : by->cancelled;
+                if (L.cancelled.count > through.count)
+                    L.cancelled = through;
             }
             // Cancelled at the desk where the uncut step had the register
             // cancel it (it held the receipt, now gone with the power): the
