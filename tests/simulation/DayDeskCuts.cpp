@@ -1017,9 +1017,13 @@ QString DayDesk::finishOpen(size_t state)
     // main part alone, whose journal write the opening could not make (a
     // full disk): the receipt stays whole on the disk, in registration, and
     // is told so, its next total finding the part at the register and
-    // journalling it from the register's copy.
+    // journalling it from the register's copy. The main part is the first
+    // document counted since the key, a shift opened for it or not.
     const bool noneCounted = state == atKey || sameCounts(c.registers[atKey].key, c.registers[state].key);
-    const bool mainHeld = state > atKey && sameCounts(c.registers[atKey + 1].key, c.registers[state].key)
+    size_t mainPart = atKey + 1;
+    while (mainPart < state && sameCounts(c.registers[mainPart].key, c.registers[atKey].key))
+        ++mainPart;
+    const bool mainHeld = state > atKey && sameCounts(c.registers[mainPart].key, c.registers[state].key)
                           && desk->pjcc->findRecKop(j().kopCHEKREGNACH) >= 0
                           && !(openingTold.isEmpty() && told.isEmpty());
     if (noneCounted || mainHeld)
