@@ -1438,8 +1438,10 @@ QString DayDesk::finishOpen(size_t state)
             // refused after parts it counted): the power took them (but
             // what the keys typed before it went made, after a disk that
             // went on), and the ledger's cancels are those as the key after
-            // its close began.
-            if (const StepCount::Receipt *by = cancelledBy(c, from, std::numeric_limits<int>::max());
+            // its close began. Closed by a key before its last, its own
+            // cancel never was.
+            if (const StepCount::Receipt *by
+                = cancelledBy(c, from, lastTyped ? std::numeric_limits<int>::max() : -1);
                 by && by->shifts == L.shifts) {
                 const LedgerCount through = wentOn && typed.count > by->cancelled.count ? typed : by->cancelled;
                 if (L.cancelled.count > through.count)
