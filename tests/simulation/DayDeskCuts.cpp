@@ -1085,16 +1085,6 @@ QString DayDesk::finishOpen(size_t state)
         L.cancelled.add(c.cancelTotal);
     if (!faults.isEmpty() || back.isEmpty())
         return QString();
-    // A receipt the register counted is closed after the cut, or back in
-    // registration and told (the journal refused it as the desk opened):
-    // its next total finds it at the register, which the state it leaves
-    // the register at shows below.
-    const bool inRegistration = desk->pjcc->findRecKop(j().kopCHEKREGNACH) >= 0
-                                && !(openingTold.isEmpty() && told.isEmpty());
-    if (state + 1 == c.registers.size() && state > atKey && c.receipts.back().text.isEmpty() && !inRegistration) {
-        faults << QStringLiteral("a receipt the register counted is open again after the cut: ") + back;
-        return QString();
-    }
     // Taken up at the first key of those that left it as it is back; back
     // as the key the cut fell in left it, at the key after, unless that key
     // closed the receipt in the uncut step (the keys after are the next
@@ -1125,6 +1115,22 @@ QString DayDesk::finishOpen(size_t state)
             if (c.receipts[i].text == back)
                 upTo = last;
         }
+    }
+    // A receipt the register counted is closed after the cut, or back in
+    // registration and told (the journal refused it as the desk opened):
+    // its next total finds it at the register, which the state it leaves
+    // the register at shows below. (Back after a disk that went on as a
+    // later receipt of the step the keys typed before the power went began,
+    // a return's next part, it is that one, which the register never had.)
+    const bool inRegistration = desk->pjcc->findRecKop(j().kopCHEKREGNACH) >= 0
+                                && !(openingTold.isEmpty() && told.isEmpty());
+    bool laterBegun = false;
+    for (size_t i = from + 1; i <= upTo && i < c.receipts.size(); ++i)
+        laterBegun = laterBegun || c.receipts[i].text.isEmpty();
+    if (state + 1 == c.registers.size() && state > atKey && c.receipts.back().text.isEmpty() && !inRegistration
+        && !laterBegun) {
+        faults << QStringLiteral("a receipt the register counted is open again after the cut: ") + back;
+        return QString();
     }
     size_t w = upTo;
     const bool askedLeft = c.receipts[upTo].text != back && terminalAskedLeft(desk->pjcc);
