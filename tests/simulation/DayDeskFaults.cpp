@@ -89,8 +89,15 @@ QString DayDesk::startAgain()
     if (fr.init(p) != 0)
         return QStringLiteral("the register does not start again");
     p.isMain = false;
-    if (dfr && dfr->init(p) != 0)
-        return QStringLiteral("the second register does not start again");
+    if (dfr) {
+        // Its first memory lost with the power before it was put in place
+        // (the cut fell as the register first started): it starts again
+        // restored from its table with no document, as it first did.
+        const int rc = dfr->init(p);
+        const FrTypeStat st = rc == 1 ? dfr->stat(QStringLiteral("test")) : FrTypeStat();
+        if (rc > 1 || (rc == 1 && (st.rc != 0 || st.lastChek != 0 || st.lastShift != 0)))
+            return QStringLiteral("the second register does not start again");
+    }
     if (!js.init())
         return QStringLiteral("the shift journal does not open again");
     return cashiersAgain();
