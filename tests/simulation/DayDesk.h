@@ -192,8 +192,10 @@ private:
     // The register, the journal and the desk made again from the folder, as
     // a start after a power cut makes them; what failed, or empty.
     [[nodiscard]] QString restart();
-    // The register and the journal started again, the desk not yet opened.
+    // The tables, the register and the journal started again, the desk not
+    // yet opened.
     [[nodiscard]] QString startAgain();
+    [[nodiscard]] QString cacheFromDisk();  // the start's tables read from the disk, as a new start reads them
     // The desk made again (reopen): `failed` when it does not start, or, in
     // a day cut at a write, that the power went at the cut.
     [[nodiscard]] QString openAgain(const QString &failed);

@@ -9,6 +9,7 @@
 
 #include "devices/DeviceParams.h"
 #include "devices/simulators/PpSimul.h"
+#include "tables/FileKesh.h"
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <limits>
+#include <optional>
 
 namespace sim {
 
@@ -82,8 +84,30 @@ QString DayDesk::openAgain(const QString &failed)
     return why.isEmpty() ? QString() : failed + QStringLiteral(": ") + why.join(QLatin1Char('\n'));
 }
 
+// The cache of the run before the power went goes with it: the start reads
+// its tables from the disk. Where a save the cut failed left the disk other
+// than the copy (a table renamed into place whose folder the cut never
+// synced), the start takes the disk's.
+QString DayDesk::cacheFromDisk()
+{
+    for (int i = 0; i < fileKesh->filesCount(); ++i) {
+        const FileKesh::TypeFileAttr a = fileKesh->getFileAttr(i);
+        if (a.temp || !a.kesh || !a.pba)
+            continue;
+        const std::optional<QByteArray> disk = fileKesh->readAll(i);
+        if (!disk || *disk == *a.pba)
+            continue;
+        if (!fileKesh->changeFile(a.fn))
+            return QStringLiteral("the start does not read the table %1 again").arg(a.fn);
+    }
+    return QString();
+}
+
 QString DayDesk::startAgain()
 {
+    const QString read = cacheFromDisk();
+    if (!read.isEmpty())
+        return read;
     TypeDopOborudFrParam p;
     p.isMain = true;
     if (fr.init(p) != 0)
