@@ -107,6 +107,16 @@ struct StepCount {
         LedgerCount cancelled{};
     };
     std::optional<RefusedRefund> refusedRefund;
+    // The same for goods brought back without their receipt: its lines, the
+    // cash it gives back (rounded), what the rounding kept, and the receipts
+    // cancelled before it.
+    struct RefusedFreeReturn {
+        std::vector<LedgerLine> lines;
+        Money total = 0;
+        Money okr = 0;
+        LedgerCount cancelled{};
+    };
+    std::optional<RefusedFreeReturn> refusedFreeReturn;
 };
 
 // The day's cut as the till plays it.

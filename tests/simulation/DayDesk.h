@@ -186,6 +186,9 @@ private:
     // The return of those parts of the sale the register counted: into the
     // ledger, its receipt checked.
     void bookRefund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts);
+    // A free return the register counted, its cash `r` (`okr` kept by the
+    // rounding): into the ledger, its receipt checked.
+    void bookFreeReturn(const std::vector<LedgerLine> &lines, Money r, Money okr);
     // What the return of those parts gives back, by kind, as the money rules share it.
     [[nodiscard]] LedgerBack refundBack(const LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts) const;
     void reopen();

@@ -1481,6 +1481,17 @@ QString DayDesk::finishOpen(size_t state)
             return QString();
         }
     }
+    // The same for goods brought back without their receipt, refunded in
+    // cash whole.
+    if (c.refusedFreeReturn && betweenCash > 0 && c.refusedFreeReturn->total <= L.drawer) {
+        const StepCount::RefusedFreeReturn &r = *c.refusedFreeReturn;
+        keys.last() += QStringLiteral(" [the cash-in covers the return]");
+        if (L.cancelled.count > r.cancelled.count)
+            L.cancelled = r.cancelled;
+        bookFreeReturn(r.lines, r.total, r.okr);
+        desk->koCancel(QStringLiteral("test"));
+        return QString();
+    }
     return QStringLiteral("the receipt finished after the cut leaves the register at %1, none of the step's states: %2")
         .arg(now, states.join(QStringLiteral(" / ")));
 }

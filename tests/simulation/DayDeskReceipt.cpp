@@ -486,6 +486,8 @@ QString DayDesk::freeReturn(const Step &s, bool cut)
         typeKeys(QStringLiteral("OTMCHEK"));
         if (desk->pjcc->getRecCount() != 0)
             return QStringLiteral("the refused return cannot be cancelled: ") + err();
+        if (this->cut && this->cut->counting && this->cut->count)
+            this->cut->count->refusedFreeReturn = StepCount::RefusedFreeReturn{lines, r, okr, L.cancelled};
         // Cancelled at its total as the payment left it, rounded.
         L.cancelled.add(r);
         desk->koCancel(QStringLiteral("test"));
@@ -496,13 +498,20 @@ QString DayDesk::freeReturn(const Step &s, bool cut)
         return QStringLiteral("the return is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the return is not registered");
+    bookFreeReturn(lines, r, okr);
+    desk->koCancel(QStringLiteral("test"));
+    return QString();
+}
+
+// The free return just registered: its cash `r` given back from the drawer,
+// `okr` what the cash rounding kept of its lines' total.
+void DayDesk::bookFreeReturn(const std::vector<LedgerLine> &lines, Money r, Money okr)
+{
     const ByKind k{r, 0, 0, 0};
     L.vprd.add(r, k);
     L.drawer -= r;
     checkReceipt(QStringLiteral("the free return"), r, k, r, 0, true, okr);
     checkVat(QStringLiteral("the free return"), lines, okr, &L.vprd);
-    desk->koCancel(QStringLiteral("test"));
-    return QString();
 }
 
 Money DayDesk::keyedTotal(const std::vector<Line> &lines)
