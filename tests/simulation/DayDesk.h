@@ -99,6 +99,7 @@ private:
     [[nodiscard]] QString between(Between b, Money held);
     bool receiptWritten(size_t from, int done) const;
     QString receiptLeftOnDisk(int done) const;
+    [[nodiscard]] bool splitInMemoryOnly(const QString &back, const QStringList &asWas, int done) const;
     [[nodiscard]] bool markWhole(int from) const;
     bool terminalAskedLeft(JrnCurCh *c);
     QString refundsInJournal(const QString &rrn, int chekType);

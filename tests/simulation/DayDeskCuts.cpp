@@ -1045,7 +1045,7 @@ QString DayDesk::finishOpen(size_t state)
     if (!asWas.contains(QString()) && !receiptWritten(from, done))
         asWas << QString();
     const QString back = receiptText(desk->pjcc);
-    if (!asWas.contains(back)) {
+    if (!asWas.contains(back) && !splitInMemoryOnly(back, asWas, done)) {
         if (!back.isEmpty())
             faults << QStringLiteral("the open receipt after the cut is not as it was: %1; it was: %2")
                           .arg(back, asWas.join(QStringLiteral(" | ")));
@@ -1700,6 +1700,38 @@ bool DayDesk::receiptWritten(size_t from, int done) const
 // after the failure whose sync the power took is lost with it, and the file
 // holds what it held at the failure. A null string when no write failed so,
 // or none was put in place in the step before it.
+// A return by receipt back after a cut as its file held it when its total
+// was last typed, no write of the file made since: the total moves the cash
+// part's rounding to the other kind in memory only, the split being made
+// again from the sale's at every total (after a start too). The receipt the
+// step held after it is the same but for its payment records.
+bool DayDesk::splitInMemoryOnly(const QString &back, const QStringList &asWas, int done) const
+{
+    if (!back.startsWith(QLatin1String("CHEKNACH 3; VCREKV;")))
+        return false;
+    const StepCount &c = *cut->count;
+    const StepCount::Receipt *total = nullptr;
+    for (const StepCount::Receipt &r : c.receipts)
+        if (r.word && r.at <= done && r.key == QLatin1String("ITOG"))
+            total = &r;
+    if (!total || total->text != back)
+        return false;
+    for (int n = total->at; n < done && n < c.texts.size(); ++n)
+        if (c.texts[n].contains(QLatin1String(" dat/curchek.jrn")))
+            return false;
+    const auto unpaid = [](const QString &t) {
+        QStringList rest;
+        for (const QString &r : t.split(QStringLiteral("; ")))
+            if (!r.startsWith(QLatin1String("NAL ")) && !r.startsWith(QLatin1String("OPL")))
+                rest << r;
+        return rest;
+    };
+    for (const QString &w : asWas)
+        if (w != back && !w.isEmpty() && unpaid(w) == unpaid(back))
+            return true;
+    return false;
+}
+
 QString DayDesk::receiptLeftOnDisk(int done) const
 {
     const StepCount &c = *cut->count;
