@@ -1692,14 +1692,6 @@ bool DayDesk::receiptWritten(size_t from, int done) const
     return false;
 }
 
-// The open receipt as the desk's file of it holds it after the changes done
-// before the power went, when a write of that file in them failed (its new
-// copy written short and taken away, never put in place) and none was put
-// in place for good after it: the receipt as it was at the last write put
-// in place (and synced, the unsynced lost) before. A write put in place
-// after the failure whose sync the power took is lost with it, and the file
-// holds what it held at the failure. A null string when no write failed so,
-// or none was put in place in the step before it.
 // A return by receipt back after a cut as its file held it when its total
 // was last typed, no write of the file made since: the total moves the cash
 // part's rounding to the other kind in memory only, the split being made
@@ -1732,6 +1724,14 @@ bool DayDesk::splitInMemoryOnly(const QString &back, const QStringList &asWas, i
     return false;
 }
 
+// The open receipt as the desk's file of it holds it after the changes done
+// before the power went, when a write of that file in them failed (its new
+// copy written short and taken away, never put in place) and none was put
+// in place for good after it: the receipt as it was at the last write put
+// in place (and synced, the unsynced lost) before. A write put in place
+// after the failure whose sync the power took is lost with it, and the file
+// holds what it held at the failure. A null string when no write failed so,
+// or none was put in place in the step before it.
 QString DayDesk::receiptLeftOnDisk(int done) const
 {
     const StepCount &c = *cut->count;
