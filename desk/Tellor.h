@@ -1071,8 +1071,18 @@ public:
     // cancellation of it.
     QByteArray otmChekImage;
     // The register cancels the receipt it holds open, given the one the
-    // journal took as cancelled; its result.
-    [[nodiscard]] int otmenaOf(FiscReg *reg);
+    // journal took as cancelled (its image; none when empty); its result.
+    [[nodiscard]] int otmenaOf(FiscReg *reg, const QByteArray &image);
+    // The receipt the journal took as cancelled whose cancellation the
+    // register (0 main, 1 additional) refused: it holds it open still, and
+    // the next cancel there (a new receipt, a report, a cash document, the
+    // cashier's "Отменить незакрытый чек") gives it that receipt, so that
+    // both count it once.
+    QByteArray otmHeld[2];
+    // The register's cancel of the receipt it holds open: with the one the
+    // journal took as cancelled when it holds that one, else with none (the
+    // journal counted no cancel of it); its result.
+    [[nodiscard]] int otmenaHeld(bool main);
     // The return view's marks of the source lines returned, and what the
     // cashier does next, on the current-goods line (TellorVzvHint.cpp): a
     // line or the whole receipt; the way out once lines were chosen, also
@@ -1434,6 +1444,9 @@ public:
     // rest; one the disk did not take is taken back (the receipt as before),
     // the cashier told. Whether it is on the disk.
     [[nodiscard]] bool partSaved(const QByteArray &before, const QString &title);
+    // An amount typed to pay a return by receipt, by cash or by a kind, is
+    // refused (told): its refund is the split its sale allows. Whether so.
+    [[nodiscard]] bool vcAmountRefused();
 
 private:
 

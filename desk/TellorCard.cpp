@@ -170,6 +170,10 @@ int Tellor::koSumBezNal(int nom)
         outError(1, QStringLiteral("Оплата по б/н."), QStringLiteral("Чек закрыт."));
         return 1;
     }
+    // A return by receipt is refunded by the split its sale allows, told to
+    // the cashier as its view was left: an amount typed would change it.
+    if (vcAmountRefused())
+        return 1;
     const int pre = beznalChecks(nom, summa, summa);
     if (pre >= 0)
         return pre;

@@ -293,6 +293,8 @@ int Tellor::koSumNal()
             ndoOtkr();
         return 0;
     };
+    if (vcAmountRefused())
+        return 0;
     if (pjcc->chekType == 3) {
         if (!avtOpl(1))
             return 0;
@@ -326,6 +328,14 @@ int Tellor::koSumNal()
         return koItog(QStringLiteral("koSumNal sdacha 2:"), false, true);
     }
     return part();
+}
+
+bool Tellor::vcAmountRefused()
+{
+    if ((pjcc->chekType != 3 && pjcc->chekType != 4) || pjcc->findRecKop(jrn->kopVCREKV) <= 0)
+        return false;
+    outError(1, QStringLiteral("Возврат по чеку."), QStringLiteral("Чек возврата. Ввод суммы запрещён."));
+    return true;
 }
 
 bool Tellor::partSaved(const QByteArray &before, const QString &title)
@@ -521,8 +531,15 @@ int Tellor::koVcItog()
     // A return by receipt whose lines were chosen but whose view was never
     // left (the power went in between) has no refund split yet: it gets the
     // one leaving the view writes, by what its sale allows, found again
-    // after the start.
-    if (pjcc->findRecKop(jrn->kopVCREKV) > 0 && !atItog()) {
+    // after the start. So does one that holds its total but no refund
+    // record, whatever write left it so: it is never registered with
+    // nothing paid back.
+    pjcc->tovReport();
+    const bool noRefund = !atItog()
+                          || (pjcc->itog != 0 && !pjccHas(QStringLiteral("NAL")) && !pjccHas(QStringLiteral("OPL2"))
+                              && !pjccHas(QStringLiteral("OPL3")) && !pjccHas(QStringLiteral("OPL4"))
+                              && !pjccHas(QStringLiteral("PSROPL")));
+    if (pjcc->findRecKop(jrn->kopVCREKV) > 0 && noRefund) {
         if (!vcBack())
             return 0;
         vcPlacePayments();
@@ -537,8 +554,12 @@ int Tellor::koVcItog()
     // card part still to refund at the terminal goes first and settles there
     // a card operation left unanswered by a power cut (oplKreKrt asks the
     // cashier before the terminal), so the mark does not refuse the key
-    // that pays the return.
-    const bool cardFirst = b > 0 && !pjccHas(QStringLiteral("BANKCHEK"));
+    // that pays the return. A part the terminal refunded already is known
+    // by its operation (in memory, or its slip or reference number on the
+    // disk), not by a slip alone: a terminal that gives no slip refunds it
+    // once too, and the total typed again after a refused registration asks
+    // it nothing.
+    const bool cardFirst = b > 0 && !isOprKreKrt();
     if (pjccHas(QStringLiteral("NAL"))
         && !(cardFirst ? avtOper(QStringLiteral("оплата 1"), oplName(1)) : avtOpl(1)))
         return 0;
@@ -752,7 +773,9 @@ void Tellor::ozcOtkr()
     const QString nal = QStringLiteral("НАЛИЧНЫЕ");
     const QString sdacha = QStringLiteral("СДАЧА");
     const QString predopl = QStringLiteral("ПРЕДОПЛАТА");
-    if (types == 1 && c > 0) {
+    // A receipt of 0.00 paid with cash handed over keeps no cash, and the
+    // whole of what was handed over is the change owed: shown as any change.
+    if ((types == 1 && c > 0) || (types == 0 && g > 0)) {
         // The total as the register rounds it (the first variant); a
         // rounding the desk took is in the receipt's total already. Over
         // two registers each rounds its own part and the desk took that

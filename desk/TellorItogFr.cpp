@@ -109,10 +109,9 @@ int Tellor::closeChekIfOtkr(const QString &title)
         const bool main = fr == 0;
         if (!main && (!dopfiscReg || !nastrterm || nastrterm->viborFr() == 0))
             break;
-        FiscReg *reg = main ? fiscReg : dopfiscReg;
         if ((main ? lastFrStat : doplastFrStat).chekState != 1)
             continue;
-        const int rc = reg->otmena(nullptr);
+        const int rc = otmenaHeld(main);
         if (rc != 0) {
             outFrError(rc, main);
             return rc;
@@ -152,7 +151,7 @@ int Tellor::testChekZakr(const QString &title)
             return 0;
         }
         if ((main ? lastFrStat : doplastFrStat).chekState == 1) {
-            rc = (main ? fiscReg : dopfiscReg)->otmena(nullptr);
+            rc = otmenaHeld(main);
             if (rc != 0) {
                 outFrError(rc, main);
                 return 0;

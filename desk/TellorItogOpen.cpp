@@ -159,7 +159,7 @@ int Tellor::begPrdChek(int kind)
         FiscReg *reg = main ? fiscReg : dopfiscReg;
         FrTypeStat &st = main ? lastFrStat : doplastFrStat;
         if (reg && st.chekState == 1) {
-            const int rc = reg->otmena(nullptr);
+            const int rc = otmenaHeld(main);
             if (rc != 0)
                 return frRefusal(rc, main);
             st.chekState = 0;
@@ -319,7 +319,13 @@ void Tellor::zavChek(JrnCurCh *chek, bool main, bool beforeReg)
         if (fdRekvChekOk)
             ++fdRekvChek.fdNumber;
     }
+    // A card operation the terminal made for the receipt stays its own under
+    // its first record rewritten (its total typed again after a refusal
+    // refunds or charges the card no second time).
+    const bool ownsCardOpr = flOprKreKrt && chek == pjcc && chek->getRecCount() > 0 && chek->getRec(0) == oprKreKrtNach;
     zamChekNach(chek, !beforeReg);
+    if (ownsCardOpr)
+        oprKreKrtNach = chek->getRec(0);
     udalChekRegNach(chek);
     udalWrongChekNachEnd(chek);
     chek->nlgAddReport(main);  // the taxes of the register the receipt goes to

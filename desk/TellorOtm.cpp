@@ -228,8 +228,10 @@ int Tellor::koOtmChek(bool avar)
             jrnDone = true;
         }
         // The register is given the receipt it holds open, so that it
-        // counts the cancellation the journal counts.
-        const int r = otmenaOf(reg);
+        // counts the cancellation the journal counts; refused, it still
+        // holds it, and its next cancel there is given it.
+        const int r = otmenaOf(reg, otmChekImage);
+        otmHeld[main ? 0 : 1] = r != 0 ? otmChekImage : QByteArray();
         if (r != 0) {
             rc = r;
             rcMain = main;
@@ -292,14 +294,27 @@ void Tellor::otmChekReport(const QString &krtText, const QString &egaisText)
     }
 }
 
-int Tellor::otmenaOf(FiscReg *reg)
+int Tellor::otmenaOf(FiscReg *reg, const QByteArray &image)
 {
     JCCRepr store;
     JrnCurCh chek;
-    if (otmChekImage.isEmpty() || !chek.init(jrn->recLen, 1000, &store, QStringLiteral("Tellor otmena"), 0))
+    if (image.isEmpty() || !chek.init(jrn->recLen, 1000, &store, QStringLiteral("Tellor otmena"), 0))
         return reg->otmena(nullptr);
-    chekAppend(&chek, otmChekImage, true);
+    chekAppend(&chek, image, true);
     return reg->otmena(&chek);
+}
+
+int Tellor::otmenaHeld(bool main)
+{
+    FiscReg *reg = main ? fiscReg : dopfiscReg;
+    if (!reg)
+        return 1;
+    QByteArray &held = otmHeld[main ? 0 : 1];
+    const int rc = otmenaOf(reg, held);
+    SysLoad::logText(QStringLiteral("Tellor::otmenaHeld: %1 %2 %3").arg(main).arg(!held.isEmpty()).arg(rc));
+    if (rc == 0)
+        held.clear();
+    return rc;
 }
 
 void Tellor::otmChek()

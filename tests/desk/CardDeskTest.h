@@ -56,8 +56,10 @@ public:
     {
         calls << QStringLiteral("opl %1 %2").arg(summa).arg(main);
         const int rc = answers.isEmpty() ? 0 : answers.takeFirst();
-        if (rc == 0 || rc == 3 || rc == 4) {
+        if ((rc == 0 || rc == 3 || rc == 4) && slip) {
             Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("BANKCHEK"), QStringLiteral("ОПЛАТА %1").arg(summa))) >= 0);
+        }
+        if ((rc == 0 || rc == 3 || rc == 4) && number) {
             Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("RRN"), QStringLiteral("123456789012"))) >= 0);
         }
         lastMsgText = rc == 0 ? QStringLiteral("ОДОБРЕНО") : QStringLiteral("Отказ %1").arg(rc);
@@ -112,6 +114,9 @@ public:
     std::function<void()> onMoved;
     int vzvRc = 0, vzvPaid = 0, oplPaid = 0;
     bool otmOk = true, otmOther = false, otmSlip = false, link = true;
+    // What a payment's answer leaves in the receipt: its slip, its reference
+    // number (a terminal may give either alone, or neither).
+    bool slip = true, number = true;
 };
 
 // A register double that keeps what it prints; printFails print calls fail

@@ -2164,6 +2164,132 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
     reconciles();
 }
 
+// A return by receipt whose file holds its total but no refund record, as
+// a write of the total alone would leave it, is refunded at its next
+// payment key what its sale paid, by the kind that paid it, as a return
+// that left its view is: never registered with nothing paid back.
+TEST_F(TellorMoneyPathTest, AReturnAtItsTotalWithNoRefundRecordIsRefundedWhatTheSalePaid)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    const struct {
+        const char *pay;
+        QList<qint64> refund;  // cash, the kinds 2 to 4
+    } cases[] = {{"ITOG", {6250, 0, 0, 0}}, {"OPL2", {0, 6250, 0, 0}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pay);
+        scan("4600000000017");
+        type(QString::fromLatin1(c.pay));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        const int sale = lastSale();
+        desk->koCancel(QStringLiteral("test"));
+        const FrSimRegs before = fr.r;
+        type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+        ASSERT_NO_FATAL_FAILURE(pickLine(6250));
+        type(QStringLiteral("VOZVRAT SBROS"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_FALSE(desk->vcMode);
+        // Its refund's records taken out of its file, its total kept.
+        for (const char *k : {"NAL", "OPL2"})
+            for (int n; (n = desk->pjcc->findRecKop(j().getKop(QString::fromLatin1(k)))) >= 0;)
+                ASSERT_FALSE(desk->pjcc->remRec(n).isEmpty());
+        ASSERT_GE(desk->pjcc->findRecKop(j().kopITOG), 0);
+        ASSERT_TRUE(desk->pjcc->toFile());
+        ASSERT_NO_FATAL_FAILURE(powerCut(true));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_FALSE(desk->vcMode);
+        type(QStringLiteral("ITOG"));
+        ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "refunded";
+        EXPECT_EQ(lastPayments(), c.refund);
+        EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
+        EXPECT_EQ(fr.r.sumvprdnal - before.sumvprdnal, c.refund[0]);
+        EXPECT_EQ(fr.r.sumvprdopl2 - before.sumvprdopl2, c.refund[1]);
+        EXPECT_EQ(before.sumkasnal - fr.r.sumkasnal, c.refund[0]) << "the drawer";
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+        if (HasFailure())
+            break;
+    }
+}
+
+// An amount typed to pay a return by receipt is refused by either key: its
+// refund is the split its sale allows, told as its view was left, never a
+// card or cash part beside it (a sale paid by kind 3 leaves neither in its
+// split, a sale on credit nothing but what it settled). The payment key
+// then refunds that split, the drawer giving out no cash the sale took none of.
+TEST_F(TellorMoneyPathTest, AnAmountTypedForAReturnByReceiptIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    const struct {
+        const char *name, *pay, *settle;
+        QList<qint64> refund;  // cash, the kinds 2 to 4
+    } cases[] = {
+        {"kind 3", "OPL3", "", {0, 0, 6250, 0}},
+        {"on credit", "", "PSROPL6", {0, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        for (const char *typed : {"10 OPL2", "10 ITOG"}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(typed);
+            scan("4600000000017");
+            type(QString::fromLatin1(c.pay));
+            if (*c.settle) {
+                EXPECT_EQ(desk->koHandle(QString::fromLatin1(c.settle)), 0);
+            }
+            ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+            const int sale = lastSale();
+            desk->koCancel(QStringLiteral("test"));
+            const FrSimRegs before = fr.r;
+            type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
+            ASSERT_TRUE(desk->vcMode) << err().toStdString();
+            type(QStringLiteral("ITOG"));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+            ASSERT_FALSE(desk->vcMode);
+            type(QString::fromLatin1(typed));
+            EXPECT_EQ(err().toStdString(), "Возврат по чеку. / Чек возврата. Ввод суммы запрещён.");
+            ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the return stays open";
+            clearError();
+            type(QStringLiteral("ITOG"));
+            ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+            ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "refunded";
+            EXPECT_EQ(lastPayments(), c.refund);
+            EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
+            EXPECT_EQ(fr.r.sumvprdopl2 - before.sumvprdopl2, 0);
+            EXPECT_EQ(fr.r.sumvprdopl3 - before.sumvprdopl3, c.refund[2]);
+            EXPECT_EQ(before.sumkasnal - fr.r.sumkasnal, 0) << "the drawer";
+            reconciles();
+            desk->koCancel(QStringLiteral("test"));
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// A sale of 0.00 paid with cash handed over keeps none of it: all of it is
+// change, shown on the closing window as the tape prints it and the
+// journal keeps it.
+TEST_F(TellorMoneyPathTest, ASaleOfNothingPaidWithCashShowsTheChangeOwed)
+{
+    const int len = m.sprav.tovDsr->recLen;
+    ASSERT_NO_FATAL_FAILURE(goodsFile(goodsA.left(len) + goodsB.left(len) + goodsC.left(len) + matchesGoods().left(len)));
+    const FrSimRegs before = fr.r;
+    type(QStringLiteral("0.001 UMNOG 500 TOVAR"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    desk->pjcc->tovReport();
+    ASSERT_EQ(desk->pjcc->itog, 0);
+    type(QStringLiteral("100 ITOG"));
+    ASSERT_TRUE(err().isEmpty()) << err().toStdString();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(shownWindow(), "ИТОГО 0.00 / НАЛИЧНЫЕ 100.00 / СДАЧА 100.00");
+    expectOnTape({tapeLine(QStringLiteral("СДАЧА"), money(10000))});
+    const QList<QPair<int, int>> nal = sums(journalRecs(), QStringLiteral("NAL"));
+    ASSERT_FALSE(nal.isEmpty());
+    EXPECT_EQ(nal.last(), qMakePair(10000, 10000)) << "received, the change";
+    EXPECT_EQ(fr.r.kolprd - before.kolprd, 1);
+    EXPECT_EQ(fr.r.sumkasnal, before.sumkasnal) << "the drawer keeps nothing of it";
+}
+
 // A return by receipt whose first line the full disk refuses holds its
 // sale's records alone, on the disk too, as a line torn by the power leaves
 // it: in its view, then or after the power goes, the view left with

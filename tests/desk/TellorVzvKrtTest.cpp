@@ -329,6 +329,46 @@ TEST_F(TellorVzvKrtTest, AnOperationTheTerminalMadeBeforeACutIsNotMadeAgain)
     }
 }
 
+// A return by receipt whose card part the terminal refunded and whose
+// registration the register then refused: its payment key typed again
+// registers it, the terminal asked nothing more, also where the terminal
+// gave no slip for the refund (its reference number alone, or nothing the
+// receipt keeps).
+TEST_F(TellorVzvKrtTest, AReturnsCardPartRefundedIsNotRefundedAgainAtTheRetry)
+{
+    const struct {
+        const char *name;
+        bool slip, number;
+    } cases[] = {{"the slip and the number", true, true}, {"the number alone", false, true}, {"nothing", false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(freshReturn(false));
+        bool in = false;
+        static_cast<void>(desk->pjcc->insRec(1, j().creKopRec(QStringLiteral("VCREKV")), &in));  // told by `in`
+        ASSERT_TRUE(in);
+        desk->putItog(-1);
+        ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0)), 0);
+        ASSERT_NO_FATAL_FAILURE(cash(20000));
+        pp.slip = c.slip;
+        pp.number = c.number;
+        prn.itogRc = 5;
+        static_cast<void>(desk->koHandle(QStringLiteral("NAL")));  // the register's refusal is read below
+        ASSERT_NE(desk->lastErrCode, 0) << "the register's refusal is told";
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the return stays open";
+        EXPECT_EQ(pp.calls.filter(QStringLiteral("opl ")), QStringList{QStringLiteral("opl 30000 1")});
+        prn.itogRc = 0;
+        desk->lastErrCode = 0;
+        desk->lastErrText.clear();
+        EXPECT_EQ(desk->koHandle(QStringLiteral("NAL")), 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        EXPECT_EQ(pp.calls.filter(QStringLiteral("opl ")), QStringList{QStringLiteral("opl 30000 1")})
+            << "the card refunded once: " << pp.calls.join(QStringLiteral(", ")).toStdString();
+        desk->koCancel(QStringLiteral("test"));
+    }
+    pp.slip = pp.number = true;
+}
+
 // A sale back after a cut in its card payment is paid by no other key while
 // the card operation is unsettled: the cashier is told to settle it with the
 // card key, the receipt is left as it came back (the buyer would pay twice).

@@ -1104,9 +1104,10 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
         rows << QStringLiteral("%1: ВОЗВРАТ %2")
                     .arg(method == 6 ? QStringLiteral("КРЕДИТ") : QStringLiteral("ПРЕДОПЛАТА"), Ledger::money(settled));
         same(&faults, what + QStringLiteral(": the screen"), shownWindow(), rows.join(QStringLiteral(" / ")));
-    } else if (!back && !k[0] && cashOnly) {
+    } else if (!back && !k[0] && cashOnly && received == 0) {
         // A sale nothing paid (its total 0.00) has no payment to show: no
-        // closing window opens.
+        // closing window opens. Cash handed over for it is all change, shown
+        // as any change is (below).
         same(&faults, what + QStringLiteral(": the screen"), shownWindow(), QStringLiteral("(no closing window)"));
     } else if (cashOnly) {
         // A return that pays nothing out has no cash: its closing window
