@@ -2551,3 +2551,73 @@ TEST_F(TellorMoneyPathTest, AReceiptTheRegisterHoldsOpenIsCancelledThere)
                   tapeLine(QStringLiteral("ОТМЕНЕНО"), money(fr.r.sumotm), 32, false)});
     reconciles();
 }
+
+// A receipt the register holds open whose cancel the register refused (the
+// journal took it as cancelled, the cashier told so) is cancelled there by
+// the next cancel the desk asks of the register: as a new receipt opens,
+// before a cash-in, or as the cashier cancels the receipt left open. The
+// register is given the receipt the journal took, so that it counts the
+// cancellation the journal counts, once.
+TEST_F(TellorMoneyPathTest, AReceiptTheRegisterKeptOpenAfterItsCancelIsCountedByTheNextCancel)
+{
+    ASSERT_NO_FATAL_FAILURE(cashIn("500.00"));
+    enFrDbg = true;
+    const QString hook = dat(QStringLiteral("frsimprn1.dbg"));
+    fr.askRetry = [](const QString &, const QString &) { return false; };
+    const struct {
+        const char *name;
+        std::function<void()> next;
+    } cases[] = {
+        {"a new receipt", [this] { scan("4600000000024"); }},
+        {"a cash-in", [this] { type(QStringLiteral("10 VNES")); }},
+        {"the cashier's cancel of the receipt left open",
+         [this] { EXPECT_EQ(desk->closeChekIfOtkr(QStringLiteral("Отменить незакрытый чек")), 0); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scan("4600000000017");
+        scan("4600000000024");
+        ASSERT_TRUE(z7test::writeBytes(hook, "14\n"));
+        type(QStringLiteral("ITOG"));
+        ASSERT_FALSE(err().isEmpty()) << "the paper out is told";
+        ASSERT_TRUE(QFile::remove(hook));
+        ASSERT_EQ(fr.r.chekStat, 1) << "the register holds it open";
+        const FrSimRegs before = fr.r;
+        clearError();
+        {
+            // The register's memory refuses the cancel's save, once.
+            z7test::CutDisk disk(dat(QString()));
+            ASSERT_TRUE(disk.ready());
+            bool refused = false;
+            disk.onChange = [&](int n) {
+                const QString change = disk.changes().last();
+                if (!refused && change.startsWith(QStringLiteral("write ")) && change.contains(QStringLiteral(".nvr"))) {
+                    refused = true;
+                    disk.cutAt(n, z7test::Tear::TornOn);
+                }
+            };
+            disk.count();
+            type(QStringLiteral("OTMCHEK"));
+            disk.onChange = nullptr;
+            ASSERT_TRUE(refused && disk.stopped()) << "the register's memory refused";
+        }
+        EXPECT_TRUE(err().contains(QStringLiteral("Чек отменён по журналу. ФР. Чек не отменён."))) << err().toStdString();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "cancelled in the journal";
+        ASSERT_EQ(fr.r.chekStat, 1) << "still open on the register";
+        clearError();
+        c.next();
+        EXPECT_EQ(fr.r.kolotm - before.kolotm, 1);
+        EXPECT_EQ(fr.r.sumotm - before.sumotm, 9250);
+        ASSERT_NO_FATAL_FAILURE(journalTotals());
+        EXPECT_EQ(js.otmCnt, fr.r.kolotm);
+        EXPECT_EQ(js.otmTotal, fr.r.sumotm);
+        if (desk->pjcc->getRecCount() > 0)
+            type(QStringLiteral("ITOG"));
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        clearError();
+        desk->koCancel(QStringLiteral("test"));
+        if (HasFailure())
+            break;
+    }
+    reconciles();
+}
