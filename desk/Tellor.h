@@ -864,6 +864,11 @@ public:
     // The mark left holds money the register took and the journal refused
     // at the start: it is journalled before the next document begins.
     bool vvdToJournal = false;
+    // The cash document's mark on the disk was written by this run (as the
+    // register was asked, or by the start's settling of it): the records at
+    // its place are its own. A mark of a run before the start owns only the
+    // records journalled before the start.
+    bool vvdMarkOwn = false;
     // A move to a store the start finished (the receipt taken off the
     // desk): the opening tells the cashier where the receipt went.
     QString storeMoveTold;

@@ -130,8 +130,10 @@ bool Tellor::totalsWhole(const QString &title)
 void Tellor::clearChekFile(const QString &title)
 {
     pjcc->clear();
-    if (pjcc->toFile())
+    if (pjcc->toFile()) {
+        vvdMarkOwn = false;
         return;
+    }
     SysLoad::logErrT(QStringLiteral("Tellor::clearChekFile: файл открытого чека не очищен (%1)").arg(title));
     outError(1, title,
              QStringLiteral("Файл открытого чека не очищен на диске. Проверьте диск: после перезапуска кассы "

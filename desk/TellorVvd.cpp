@@ -469,7 +469,9 @@ bool Tellor::vvdFile(const QByteArray &image)
     chekAppend(pjcc, image, false);
     const bool saved = pjcc->toFile();
     chekReplace(pjcc, doc, true);
-    if (!saved)
+    if (saved)
+        vvdMarkOwn = !image.isEmpty();
+    else
         SysLoad::logErrT(QStringLiteral("Tellor::vvdFile: документ не сохранён в /dat/curchek.jrn"));
     return saved;
 }
@@ -513,19 +515,31 @@ void Tellor::vvdRegBack()
     const QString title = vvdTitle(type);
     const QByteArray money =
         jrn->creSum1Rec(vnes ? QStringLiteral("RAZMEN") : QStringLiteral("INKASS"), summa, main ? 0 : 1);
-    const int moneyAt = pjcc->findRecKop(vnes ? jrn->kopRAZMEN : jrn->kopINKASS);
+    const int moneyKop = vnes ? jrn->kopRAZMEN : jrn->kopINKASS;
+    const int moneyAt = pjcc->findRecKop(moneyKop);
     // The money record's place in the journal (-1: a mark of an older
     // version, which knows only the journal's end).
     const qint64 place = qint64(TabDsr::intFromRec(&mark, jrn->kiJrnAt)) - 1;
+    // A record at the mark's place is this document's where this run wrote
+    // the mark, or where it was journalled before this start: one of a mark
+    // of the run before, journalled since the start (the administrator's
+    // cash-in or payout of the same amount between the cut and the opening),
+    // is another document's, however alike. The money record is known by
+    // its kind, register and amount.
+    const bool ownPlace = vvdMarkOwn || (place >= 0 && place < jrnsmen->startRecords());
+    const auto isMoney = [&](QByteArray r) {
+        return !r.isEmpty() && jrn->getOper(&r) == moneyKop && TabDsr::intFromRec(&r, jrn->s1Fr) == (main ? 0 : 1)
+               && TabDsr::int64FromRec(&r, jrn->s1Summa) == summa;
+    };
     const auto moneyInJournal = [&]() {
-        return place >= 0 ? jrnsmen->recordAt(place) == money : jrnsmen->lastRecord() == money;
+        return place >= 0 ? ownPlace && isMoney(jrnsmen->recordAt(place)) : isMoney(jrnsmen->lastRecord());
     };
     // The document journalled after the money at its place: the start
     // journals it no second time.
     const auto docAfterMoney = [&]() {
         QByteArray nach = jrnsmen->recordAt(place + 1);
-        return !nach.isEmpty() && jrn->getOper(&nach) == jrn->kopCHEKNACH
-               && TabDsr::intFromRec(&nach, jrn->kiChekType) == type
+        return (vvdMarkOwn || place + 1 < jrnsmen->startRecords()) && !nach.isEmpty()
+               && jrn->getOper(&nach) == jrn->kopCHEKNACH && TabDsr::intFromRec(&nach, jrn->kiChekType) == type
                && TabDsr::intFromRec(&nach, jrn->kiFr) == (main ? 0 : 1);
     };
     bool docThere = false;
@@ -630,7 +644,9 @@ void Tellor::vvdRegBack()
             pjcc->remRec(at);
         pjccAppend(vvdPlaced(mark, jrn->kiJrnAt, moneyIdx + 1));
         pjccAppend(money);
-        if (!pjcc->toFile())
+        if (pjcc->toFile())
+            vvdMarkOwn = true;
+        else
             SysLoad::logErrT(QStringLiteral("Tellor::vvdRegBack: отметка документа в /dat/curchek.jrn не обновлена"));
         pjcc->clear();
         markLeftOnDisk = true;
@@ -896,8 +912,10 @@ bool Tellor::vvdJournalMoney(const QByteArray &money, bool vnes, int summa)
 void Tellor::vvdSettled(const QString &title)
 {
     pjcc->clear();
-    if (pjcc->toFile())
+    if (pjcc->toFile()) {
+        vvdMarkOwn = false;
         return;
+    }
     markLeftOnDisk = true;
     SysLoad::logErrT(QStringLiteral("Tellor::vvdRegBack: отметка документа %1 не удалена из /dat/curchek.jrn").arg(title));
 }

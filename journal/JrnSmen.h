@@ -257,6 +257,11 @@ public:
     // empty past the end or when it does not read).
     [[nodiscard]] qint64 records();
     [[nodiscard]] QByteArray recordAt(qint64 n);
+    // The current journal's whole records as the start left them (the torn
+    // tail settled): a record at a lower index was journalled before the
+    // program started; one at this index or past it, since (0 once a
+    // shift's close put that journal away).
+    [[nodiscard]] qint64 startRecords() const { return recordsAtStart; }
     // The amounts of the current journal's records of the operation and the
     // register (0 main, 1 additional), summed; false when it does not read.
     [[nodiscard]] bool moneyTotal(int kop, int fr, qint64 *total);
@@ -403,6 +408,7 @@ private:
     QString lastText;
     QString msgText;
     int foreignLen = 0;
+    qint64 recordsAtStart = 0;  // startRecords()
 
     QString m_subdir;
     QString m_bareName;

@@ -105,6 +105,7 @@ bool JrnSmen::init()
         lastChek = new LastChek(this);
     lastChek->init(srabPath); // logs its own failure; the old file then stays
     checkCurrentJournal();
+    recordsAtStart = records();
     return true;
 }
 
@@ -759,6 +760,7 @@ JrnSmenRez JrnSmen::closeSmen(int z)
         return rez;
     }
     foreignLen = 0;
+    recordsAtStart = 0;
     emit sgEndSmen();
     rez.text.clear();
     if (!textFn.isEmpty() && QFile::exists(srabPath + textFn)) {

@@ -199,6 +199,66 @@ TEST_F(TellorVvdTest, ACashInWhoseMarkMissesItsMoneyIsJournalledOnceAfterTheCut)
     }
 }
 
+// A cash-in cut before the journal took its money, the administrator's
+// cash-in of the same amount on the same register journalled at its place
+// between the start and the opening: alike to the letter, the
+// administrator's money is not taken for the desk's. The register took the
+// desk's (the mark says so, or its cash-ins tell): journalled once beside
+// the administrator's. It did not: not said done, the cashier told to do it
+// again.
+TEST_F(TellorVvdTest, ACashInCutBeforeItsMoneyIsNotTakenForTheAdministratorsAlike)
+{
+    const int len = j().recLen;
+    const QString done = QStringLiteral("Внесение 500.00 выполнено на ФР до перезапуска кассы и записано в журнал смены.");
+    const QString notDone = QStringLiteral("Внесение 500.00 не выполнено на ФР. Выполните его снова.");
+    const struct {
+        const char *name;
+        bool marked, took;
+    } cases[] = {
+        {"the mark says the register took it", true, true},
+        {"the register's cash-ins say it took it", false, true},
+        {"the register never took it", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshShift();
+        osn.totalsRc = 0;
+        osn.vnesSums.clear();
+        type(QStringLiteral("200.00 VNES"));
+        ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+        {
+            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+            ASSERT_TRUE(cut.ready());
+            type(QStringLiteral("500.00 VNES"));
+            ASSERT_TRUE(cut.stopped());
+        }
+        ASSERT_EQ(osn.vnesSums, (QList<int>{20000, 50000}));
+        if (!c.took)
+            osn.vnesSums.removeLast();  // the power went before the register was asked
+        if (!c.marked) {
+            const QByteArray file = z7test::readBytes(dat(QStringLiteral("curchek.jrn")));
+            ASSERT_EQ(file.size(), 6 * len);
+            ASSERT_TRUE(z7test::writeBytes(dat(QStringLiteral("curchek.jrn")), file.left(5 * len)));
+        }
+        ASSERT_TRUE(jrnsmen->init());
+        // The administrator's cash-in of 500.00 on the main register.
+        const QByteArray admin = j().creSum1Rec(QStringLiteral("RAZMEN"), 50000, 0)
+                                 + desk->creKasIdfRec(QStringLiteral("CHEKNACH"), 0, 7, true)
+                                 + desk->creKasIdfRec(QStringLiteral("CHEKKON"), 0, 7, true);
+        ASSERT_TRUE(jrnsmen->putRec(admin));
+        osn.vnesSums << 50000;
+        desk.reset();
+        ASSERT_NO_FATAL_FAILURE(makeDesk());
+        lastFrStat = osn.st;
+        desk->vvdRegBack();
+        desk->pjcc->clear();
+        EXPECT_EQ(desk->lastErrText, c.took ? done : notDone);
+        EXPECT_EQ(sums(journalRecs(), QStringLiteral("RAZMEN")),
+                  c.took ? (Sums{{20000, 0}, {50000, 0}, {50000, 0}}) : (Sums{{20000, 0}, {50000, 0}}));
+        EXPECT_EQ(z7test::readBytes(dat(QStringLiteral("curchek.jrn"))), QByteArray());
+    }
+}
+
 TEST_F(TellorVvdTest, DeclarationOfThreeBanknoteLines)
 {
     type(QStringLiteral("DEKL"));
