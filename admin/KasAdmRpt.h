@@ -326,6 +326,10 @@ public:
     QByteArray creKasIdfRec(const QString &kind, int chekType, bool main);
     // The cash report receipt (type 25, "RPTNAL") into the shift journal.
     [[nodiscard]] bool chekRptNal(int summa);
+    // A journal left open over a shift the register closed is closed (as
+    // its Z closes it) before a record of the administrator goes to the
+    // journal; false, told in the last message, when it is not.
+    [[nodiscard]] bool closedShiftJournalClosed();
     // The payout or deposit receipt up to "ITOGFR" in the work receipt;
     // no "DOSTCHEK" for dokNom -1. False when a record was not taken.
     [[nodiscard]] bool chekViplNalFr(int summa, int dokNom, int chekType, bool main);

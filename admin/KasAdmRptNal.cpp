@@ -20,9 +20,20 @@ QByteArray KasAdmRpt::creKasIdfRec(const QString &kind, int chekType, bool main)
                              KoefOpl(1, 0, 0, 0), st.lastShift + 1, lastTellor.fio, lastTellor.prava, main ? 0 : 1);
 }
 
+bool KasAdmRpt::closedShiftJournalClosed()
+{
+    // A journal of a shift the register closed (its Z cut short before the
+    // journal had it) is closed first: the record goes to the next shift's.
+    const TypeErrText_ closed = reports ? reports->closeJrnOfClosedShift(lastTellor.nom) : TypeErrText_();
+    if (closed.code == 0)
+        return true;
+    lastMsg(1, closed.text);
+    return false;
+}
+
 bool KasAdmRpt::chekRptNal(int summa)
 {
-    if (!m_chek || !jrn)
+    if (!m_chek || !jrn || !closedShiftJournalClosed())
         return false;
     m_chek->clear();
     // A record the receipt refuses leaves the journal without the receipt.
@@ -79,18 +90,13 @@ int KasAdmRpt::chekNalProc(int summa, bool main, int dokNom, bool flag, bool vip
         return 1;
     // The register's money record, while the journal has not taken it.
     QByteArray money;
+    if (flag && !reg) {
+        lastMsg(1, tr("%1. Нет регистратора.").arg(kind));
+        return 1;
+    }
+    if (!closedShiftJournalClosed())
+        return 1;
     if (flag) {
-        if (!reg) {
-            lastMsg(1, tr("%1. Нет регистратора.").arg(kind));
-            return 1;
-        }
-        // A journal of a shift the register closed is closed first: the
-        // document goes to the next shift's.
-        const TypeErrText_ closed = reports ? reports->closeJrnOfClosedShift(lastTellor.nom) : TypeErrText_();
-        if (closed.code != 0) {
-            lastMsg(1, closed.text);
-            return 1;
-        }
         int rc = vipl ? reg->testVipl(summa) : 0;
         if (rc == 0)
             rc = (vipl ? reg->vipl(summa, m_chek) : reg->vnes(summa, m_chek)).rc;

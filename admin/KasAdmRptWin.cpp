@@ -99,6 +99,8 @@ int KasAdmRpt::rptRegSotr(const QString &name, QWidget *parent)
     SysLog::logText(QStringLiteral("KasAdmRpt::rptRegSotr rc: %1").arg(r.rc));
     if (r.rc != 0)
         return r.rc;
+    if (!closedShiftJournalClosed())
+        return rptError(QString());  // told in the last message
     m_chek->clear();
     const bool put = m_chek->putNewRec(creKasIdfRec(QStringLiteral("DOPRPTBEG"), chekDOPRPT, true)) >= 0
                      && m_chek->putNewRec(jrn->crePDCREKV(QStringLiteral("REGSOTR"), r.nom, r.fio, r.prava, 0, 0)) >= 0
@@ -137,6 +139,8 @@ int KasAdmRpt::rptVvodTellor(const QString &name, QWidget *parent)
         ++cnt;
     } while (rows.isEmpty() || !full);
     SysLog::logText(QStringLiteral("KasAdmRpt::rptVvodTellor cnt: %1 %2").arg(cnt).arg(rows.size()));
+    if (!closedShiftJournalClosed())
+        return rptError(QString());  // told in the last message
     m_chek->clear();
     bool put = m_chek->putNewRec(creKasIdfRec(QStringLiteral("CHEKNACH"), chekVVODKAS, true)) >= 0;
     for (const VvodKasRow &r : rows)

@@ -173,7 +173,22 @@ void Admin::otkrTest(int nom, int errFlag, const QString &errText)
     m_busy = false;
 
     int code = errFlag != 0 ? errFlag : rc;
-    if (rc == 0 && lastFrStat.shiftState == 1 && jrn && m_chek) {
+    // A journal left open over a shift the register closed (its Z cut
+    // short) is closed first, as before a cash document: the sign-in goes
+    // to the next shift's journal, never to the closed shift's.
+    TypeErrText_ closed;
+    if (rc == 0 && lastFrStat.shiftState == 1 && jrn && m_chek && reports) {
+        closed = reports->closeJrnOfClosedShift(nom);
+        if (closed.code != 0) {
+            SysLog::logErrT(closed.text);
+            showText += (showText.isEmpty() ? QString() : QStringLiteral("\r\n")) + closed.text;
+            if (code == 0)
+                code = closed.code;
+        } else if (fiscReg) {
+            lastFrStat = fiscReg->stat(QStringLiteral("Admin::otkrTest"));
+        }
+    }
+    if (rc == 0 && closed.code == 0 && lastFrStat.shiftState == 1 && jrn && m_chek) {
         setFrParmForChek(true);
         const QByteArray rec = jrn->creKasIdfRec(QStringLiteral("ADMREG"), nastrterm ? nastrterm->nomKkm : QString(),
                                                  nom, m_chekNom, 6, 1, lastFrStat.date, lastFrStat.time,

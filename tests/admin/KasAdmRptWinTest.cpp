@@ -229,6 +229,60 @@ TEST_F(KasAdmRptWinTest, CashiersOfTheShiftUntilTheTableIsFull)
     EXPECT_EQ(journal().size(), before);
 }
 
+// The register closed shift 5 while its journal stayed open (the Z cut
+// short before the journal had it), the next shift opened since or not: an
+// employee's registration, the shift's cashiers and the cash report close
+// that journal first, as a cash document does, and go to the next shift's
+// journal; the closed shift's journal gets its one Z and none of them.
+TEST_F(KasAdmRptWinTest, TheAdministratorsRecordsAfterAZCutShortGoToTheNextShiftsJournal)
+{
+    Reports *savedReports = reports;
+    reports = &rpt;
+    uprgRegim = 2;
+    KasAdmRpt::regSotrWin = [](JrnCurCh *, QWidget *, bool *built) {
+        *built = true;
+        KasAdmRpt::RegSotrRez r;
+        r.rc = 0;
+        r.nom = 7;
+        r.fio = QStringLiteral("Петров");
+        return r;
+    };
+    KasAdmRpt::vvodKasWin = [](const QString &, QWidget *, bool *built, bool *full) {
+        *built = *full = true;
+        return QList<KasAdmRpt::VvodKasRow>{{111, QStringLiteral("Иванов"), 1}};
+    };
+    const struct {
+        const char *kind;
+        std::function<int()> make;
+    } cases[] = {
+        {"REGSOTR", [this] { return adm.execReport(QStringLiteral("Регистрация сотрудника"), nullptr); }},
+        {"PDCCHK", [this] { return adm.execReport(QStringLiteral("Ввод кассиров"), nullptr); }},
+        {"RPTNAL", [this] { return adm.chekRptNal(1000) ? 0 : 1; }},
+    };
+    for (const auto &c : cases) {
+        for (const bool nextOpen : {false, true}) {
+            SCOPED_TRACE(c.kind);
+            SCOPED_TRACE(nextOpen ? "the next shift open" : "the register's shift closed");
+            for (const char *f : {"pkm.jrn", "pkm.jrn.txt", "01000005.jrn", "01000005.jrn.txt"})
+                QFile::remove(dat(QString::fromLatin1(f)));
+            ASSERT_TRUE(jrnsmen->putRec(j().CreJrn()
+                                        + j().creKasIdfRec(QStringLiteral("SMNOTKR"), QStringLiteral("01"), 3, 1, 6, 0,
+                                                           QDate(2026, 12, 16), QTime(10, 0), KoefOpl(), 5,
+                                                           QStringLiteral("Кассир"), 1, 0)));
+            fr.st.shiftState = nextOpen ? 1 : 0;
+            fr.st.lastShift = 5;
+            fr.st.lastChek = 40;
+            lastFrStat = fr.st;
+            EXPECT_EQ(c.make(), 0) << adm.getLastMsg().toStdString();
+            const QStringList closed = journal(QStringLiteral("01000005.jrn"));
+            EXPECT_EQ(closed.count(QStringLiteral("ZOTCH")), 1) << closed.join(QLatin1Char(' ')).toStdString();
+            EXPECT_FALSE(closed.contains(QString::fromLatin1(c.kind)));
+            EXPECT_TRUE(journal().contains(QString::fromLatin1(c.kind))) << journal().join(QLatin1Char(' ')).toStdString();
+        }
+    }
+    reports = savedReports;
+}
+
 TEST_F(KasAdmRptWinTest, RegisterServiceOperations)
 {
     ServFr sfr, sdop;

@@ -480,6 +480,25 @@ TEST_F(AdminMode, AnExtraReportWritesItsPseudoReceiptOnlyWhenItAddedRecords)
     EXPECT_EQ(journal("dat/pkm.jrn").size(), 4);
 }
 
+// The register closed shift 41 and opened the next one while shift 41's
+// journal, its Z cut short, stayed open: the administrator's sign-in closes
+// that journal first (with its Z) and goes to the next shift's journal.
+TEST_F(AdminMode, TheSignInAfterAZCutShortGoesToTheNextShiftsJournal)
+{
+    ASSERT_TRUE(js.putRec(j.CreJrn()
+                          + j.creKasIdfRec("SMNOTKR", "01", 3, 1, 6, 0, QDate(2026, 12, 16), QTime(6, 0), KoefOpl(), 41,
+                                           "Кассир", 1, 0)));
+    fr.nextStat.shiftState = 1;
+    fr.nextStat.lastShift = 41;
+    Admin a;
+    open(a);
+    const int admreg = kop("ADMREG");
+    const QList<int> closed = journal("dat/" + js.getJrnSmenFn(ParaZI(41, 0)));
+    EXPECT_EQ(closed.count(kop("ZOTCH")), 1);
+    EXPECT_FALSE(closed.contains(admreg));
+    EXPECT_EQ(journal("dat/pkm.jrn"), (QList<int>{admreg}));
+}
+
 TEST_F(AdminMode, ExtraReportsNumberedInTheShiftTakeTheNextNumber)
 {
     const QString opt = "/prm/jrnopt.kfg";
