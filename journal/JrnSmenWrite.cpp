@@ -290,10 +290,12 @@ void JrnSmen::bringInStep()
 // took the money: a document cut short behind the money record of its kind
 // and register is finished from that record (its total and its end), so
 // that the reports of the documents count the operation the journal's
-// money counts. Any other is taken off the journal: the journal holds each
-// receipt once, whole, and the next document of its kind and number is not
-// read as the rest of it. Either way before the text journal is brought
-// level. The records taken off are counted.
+// money counts. An opening of tare or an additional report is finished by
+// its end where more than its start reached the journal. Any other is taken
+// off the journal: the journal holds each receipt once, whole, and the next
+// document of its kind and number is not read as the rest of it. Either way
+// before the text journal is brought level. The records taken off are
+// counted.
 int JrnSmen::settleCutShort()
 {
     const int len = jrn ? jrn->recLen : 0;
@@ -318,6 +320,24 @@ int JrnSmen::settleCutShort()
             return 0;
         }
         // not finished: taken off as one without its money, the money's record stays
+    }
+    // An opening of tare or an additional report, which nothing writes
+    // again, keeps what reached the journal of it, ended by its end (its
+    // start's copy, as it is written): the next document is not read as
+    // the rest of it. Its start alone recorded nothing, and goes.
+    const int op = jrn->getOper(&head);
+    const int endKop = op == jrn->kopVSKTNACH ? jrn->kopVSKTKON : op == jrn->kopDOPRPTBEG ? jrn->kopDOPRPTEND : 0;
+    if (endKop != 0 && recs > 1) {
+        QByteArray end = head;
+        jrn->putOper(endKop, &end);
+        if (appendWhole(path, end, false)) {
+            cutShort.clear();
+            lastMsg(1, tr("Журнал текущей смены: неоконченный документ (тип %1, записей %2) дописан концом документа.")
+                           .arg(type)
+                           .arg(recs));
+            return 0;
+        }
+        // not finished: taken off, as a receipt cut short is
     }
     if (start < 0 || !f.resize(start)) {
         lastMsg(1, tr("Журнал текущей смены: неоконченный документ (тип %1, записей %2) не удалён: %3")
@@ -376,9 +396,13 @@ QByteArray JrnSmen::cashDocumentRest(int type)
 // document behind its start (a sign-in, a report) is no part of that write:
 // the tail is then no receipt cut short. A return's record of its sale
 // (VCREKV, a header's layout) is a record of the return. A cancelled
-// receipt goes in one write the same way, from its own start to its own end,
-// and so does a deferred cash receipt (SUPNALNACH ... SUPNALKON), which the
-// desk writes again whole from its open receipt after the start.
+// receipt goes in one write the same way, from its own start to its own end
+// (a deferred receipt's cancel, SUPOTMNACH ... SUPOTMKON, too), and so does
+// a deferred cash receipt (SUPNALNACH ... SUPNALKON), which the desk writes
+// again whole from its open receipt after the start. An opening of tare
+// (VSKTNACH ... VSKTKON) and an additional report's records (DOPRPTBEG ...
+// DOPRPTEND) go in one write too, from the memory of the run the power
+// ended: nothing writes them again.
 void JrnSmen::findCutShort()
 {
     cutShort.clear();
@@ -398,9 +422,13 @@ void JrnSmen::findCutShort()
     for (int at = tail.size() / len - 1; at >= 0; --at) {
         QByteArray r = tail.mid(at * len, len);
         const int op = jrn->getOper(&r);
-        if (op != 0 && (op == jrn->kopCHEKKON || op == jrn->kopOTMKON || op == jrn->kopSUPNALKON))
+        if (op != 0
+            && (op == jrn->kopCHEKKON || op == jrn->kopOTMKON || op == jrn->kopSUPNALKON || op == jrn->kopSUPOTMKON
+                || op == jrn->kopVSKTKON || op == jrn->kopDOPRPTEND))
             return;
-        if (op != 0 && (op == jrn->kopCHEKNACH || op == jrn->kopOTMNACH || op == jrn->kopSUPNALNACH)) {
+        if (op != 0
+            && (op == jrn->kopCHEKNACH || op == jrn->kopOTMNACH || op == jrn->kopSUPNALNACH || op == jrn->kopSUPOTMNACH
+                || op == jrn->kopVSKTNACH || op == jrn->kopDOPRPTBEG)) {
             cutShort = tail.mid(at * len);
             return;
         }

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QSemaphore>
 
+#include <memory>
 #include <optional>
 
 #include <QSignalSpy>
@@ -182,6 +183,7 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
     const QByteArray byReceipt = kas("CHEKNACH", 2) + kas("VCREKV", 1) + rec(60) + rec(61) + kas("CHEKKON", 2);
     const QByteArray cancel = kas("OTMNACH", 2) + rec(60) + rec(61) + kas("OTMKON", 2);
     const QByteArray supNal = kas("SUPNALNACH", 2) + rec(60) + rec(61) + kas("SUPNALKON", 2);
+    const QByteArray supOtm = kas("SUPOTMNACH", 2) + rec(60) + rec(61) + kas("SUPOTMKON", 2);
     const int l = j.recLen;
     const struct {
         const char *what;
@@ -197,10 +199,12 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
         {"a cancel", QByteArray(), cancel},
         {"a deferred cash receipt", QByteArray(), supNal},
         {"a deferred cash receipt after another cashier's sign-in", kas("KASREG", 4), supNal},
+        {"a deferred receipt's cancel", QByteArray(), supOtm},
     };
     for (const auto &c : cases) {
         // The receipt whose write was cut short: the one written again, at whatever minute.
-        const QByteArray &cut = c.again == byReceipt || c.again == cancel || c.again == supNal ? c.again : receipt;
+        const QByteArray &cut =
+            c.again == byReceipt || c.again == cancel || c.again == supNal || c.again == supOtm ? c.again : receipt;
         for (int whole : {1, 2, 3}) {
             for (const bool linesWritten : {false, true}) {
                 SCOPED_TRACE(c.what);
@@ -241,6 +245,47 @@ TEST_F(JrnSmenWrite, AReceiptCutShortIsFinishedOnceAfterTheStart)
     EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head);
     ASSERT_TRUE(js.putRec(receipt));
     EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), head + receipt);
+}
+
+// An opening of tare or an additional report cut short in its journal
+// write, which nothing writes again: the start keeps what of it reached the
+// journal and ends it with its end, so that the receipt journalled next is
+// read whole and alone, by its number and among the documents; its start
+// alone recorded nothing and is taken off.
+TEST_F(JrnSmenWrite, ADocumentNothingWritesAgainIsEndedAtTheStart)
+{
+    const QByteArray head = m.model.CreJrn() + kas("CHEKNACH", 1) + rec(100) + kas("CHEKKON", 1);
+    const QByteArray next = kas("CHEKNACH", 3) + rec(7) + kas("CHEKKON", 3);
+    const int l = m.model.recLen;
+    const struct {
+        const char *first, *second;
+    } docKinds[] = {{"VSKTNACH", "VSKTKON"}, {"DOPRPTBEG", "DOPRPTEND"}};
+    for (const auto &d : docKinds) {
+        const QByteArray doc = kas(d.first, 2) + rec(60) + rec(61) + kas(d.second, 2);
+        for (int whole : {1, 2, 3}) {
+            SCOPED_TRACE(d.first);
+            SCOPED_TRACE(whole);
+            touch(QStringLiteral("pkm.jrn"), head + doc.left(whole * l + 10));
+            static_cast<void>(QFile::remove(dat(QStringLiteral("pkm.jrn.txt")))); // the start writes it anew
+            ASSERT_TRUE(js.init());
+            const QByteArray kept = whole == 1 ? head : head + doc.left(whole * l) + kas(d.second, 2);
+            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn"))), kept);
+            EXPECT_EQ(readBytes(dat(QStringLiteral("pkm.jrn.txt"))), js.getSymChek(kept).toUtf8());
+            ASSERT_TRUE(js.putRec(next));
+            ASSERT_EQ(js.getChek(3, 2, true), 0);
+            EXPECT_EQ(js.work()->getChek(), next);
+            std::unique_ptr<QByteArray> all(js.readJrn(ParaZI(0, 0)));
+            ASSERT_TRUE(all);
+            QList<QByteArray> docs;
+            int pos = 0, kind = 0, err = 0;
+            for (QByteArray *one; (one = js.nextChek(all.get(), &pos, &kind, &err, nullptr)) != nullptr;) {
+                docs << *one;
+                delete one;
+            }
+            ASSERT_FALSE(docs.isEmpty());
+            EXPECT_EQ(docs.last(), next) << "the receipt after it read alone";
+        }
+    }
 }
 
 // A write the disk stopped in the middle of, whose cut back fails as the
