@@ -364,6 +364,15 @@ TEST_F(TellorVzvKrtTest, AReturnsCardPartRefundedIsNotRefundedAgainAtTheRetry)
         EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
         EXPECT_EQ(pp.calls.filter(QStringLiteral("opl ")), QStringList{QStringLiteral("opl 30000 1")})
             << "the card refunded once: " << pp.calls.join(QStringLiteral(", ")).toStdString();
+        // The journal's return holds its card part once.
+        QList<QByteArray> ret;
+        for (QByteArray x : journalRecs())
+            (j().getOper(&x) == j().kopCHEKNACH ? ret = {x} : ret << x);
+        QStringList cards;
+        for (QByteArray x : ret)
+            if (j().getStrKop(j().getOper(&x)) == QLatin1String("OPL2"))
+                cards << QString::number(TabDsr::int64FromRec(&x, j().s1Summa));
+        EXPECT_EQ(cards, QStringList{QStringLiteral("30000")});
         desk->koCancel(QStringLiteral("test"));
     }
     pp.slip = pp.number = true;
