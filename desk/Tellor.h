@@ -828,6 +828,13 @@ public:
     [[nodiscard]] int itog1frProc(bool main, bool repeat);
     [[nodiscard]] int itog2fr(bool repeat);
     void afterItog1(const QString &suffix, bool main);
+    // The work after a registered receipt's journal write, its register's
+    // copy gone: the discount system's report, the back offices (the
+    // delivery's payout among them), the EGAIS slip and the further bank
+    // slips of the receipt in lastChekImage. Once: after the copy's removal,
+    // so that a cut repeats none of it; the start does it for a receipt it
+    // finds journalled with its copy still there.
+    void afterJournalled(bool main);
     void endChek(const QString &tag);
     [[nodiscard]] int testKasFrTape(const QString &title, bool main);
     [[nodiscard]] int errToStat(int code, bool main);

@@ -448,6 +448,11 @@ void Tellor::afterItog1(const QString &suffix, bool main)
     saveLastChek(main);
     protEnd(0, QString());
     QFile::remove(lastChekFn(main ? 0 : 1) + QStringLiteral(".log"));
+    afterJournalled(main);
+}
+
+void Tellor::afterJournalled(bool main)
+{
     chekReplace(pjcctmp, lastChekImage, true);
     if (skidka) {
         const int skd = skidka->chekRpt(pjcctmp);

@@ -328,6 +328,21 @@ void Tellor::testChekPriOtkr(int fr)
                          .arg(fr).arg(pjcc->getRecCount()).arg(nom).arg(type).arg(total));
     bool settled = false;   // the journal has it or it was finished now
     bool held = false;      // the register holds it open, unregistered, or cannot tell
+    // A receipt the journal holds with its copy still on the disk was cut
+    // after its journal write and before the work after it (that work
+    // follows the copy's removal): done once the copy goes.
+    QByteArray journalled;
+    const auto dropCopy = [&]() {
+        if (!QFile::remove(copy) && QFile::exists(copy))
+            return;
+        if (journalled.isEmpty())
+            return;
+        pjcc->clear();
+        lastChekImage = journalled;
+        saveLastChek(main);
+        afterJournalled(main);
+        lastChekImage.clear();
+    };
     // The open receipt's file holding the whole of a receipt over two
     // registers whose main part this copy is: its parts made from it, the
     // additional one in pdjcc (pjcc is left as it was).
@@ -351,11 +366,13 @@ void Tellor::testChekPriOtkr(int fr)
         if (jrnsmen->getChek(nom, type, main) == 0 && jrnsmen->workChek) {
             chekHeader(jrnsmen->workChek);
             const int jrnTotal = jrnsmen->workChek->itog;
-            if (jrnTotal == total)
+            if (jrnTotal == total) {
                 protEnd(0, QString());
-            else
+                journalled = jrnsmen->workChek->getChek();
+            } else {
                 protEnd(1, QStringLiteral("Расхождение итогов: fr=%2; chek=%1; sumlog=%3; sumjrn=%4.")
                                            .arg(nom).arg(fr).arg(money(total), money(jrnTotal)));
+            }
             settled = true;
         } else if (inUse) {
             FiscReg *reg = main ? fiscReg : dopfiscReg;
@@ -405,7 +422,7 @@ void Tellor::testChekPriOtkr(int fr)
     if (!curRead) {
         // The copy is settled; what the file holds (marked in registration
         // or not) is settled from it when it reads again.
-        QFile::remove(copy);
+        dropCopy();
         return;
     }
     // The open receipt on the disk keeps exactly what no register took; the
@@ -413,7 +430,7 @@ void Tellor::testChekPriOtkr(int fr)
     // leaves the receipt to be recovered again.
     if (curImage.isEmpty()) {
         if (pjcc->toFile())
-            QFile::remove(copy);
+            dropCopy();
         return;
     }
     chekAppend(pjcc, curImage, true);
@@ -425,7 +442,7 @@ void Tellor::testChekPriOtkr(int fr)
         // cleared, one it holds would be lost). This copy names no receipt
         // of the file.
         pjcc->clear();
-        QFile::remove(copy);
+        dropCopy();
         return;
     }
     if (reg >= 0) {
@@ -437,9 +454,10 @@ void Tellor::testChekPriOtkr(int fr)
                 chekReplace(pjcc, pdjcc->getChek(), true);
         }
     }
-    if (pjcc->toFile())
-        QFile::remove(copy);
+    const bool onDisk = pjcc->toFile();
     pjcc->clear();
+    if (onDisk)
+        dropCopy();
 }
 
 int Tellor::rashItogov(const QString &title, const QString &detail)

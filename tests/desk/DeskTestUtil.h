@@ -10,6 +10,7 @@
 #include "../settings/NastrTermFkTestUtil.h"
 #include "ScriptFr.h"
 
+#include "support/CutDisk.h"
 #include "support/GlobalsGuard.h"
 
 #include "app/ProgramGlobals.h"
@@ -304,6 +305,34 @@ private:
     SpravKas *savedDeskKas = nullptr;
     FrTypeStat savedDeskStat;
 };
+
+// Runs a registration with the power going as it removes its register's
+// copy ("lastchek0.jrn.log"), after its journal write: before the removal,
+// or right after it; false when it never came there. The disk below the
+// work folder's "dat" (datFolder) stops then, as at a power cut, and what
+// was not synced is lost; what the run does in memory after it is the
+// test's to take back.
+inline bool cutAtTheCopysRemoval(const QString &datFolder, bool after, const std::function<void()> &registration)
+{
+    CutDisk disk(datFolder);
+    if (!disk.ready())
+        return false;
+    bool journalled = false, cut = false;
+    disk.onChange = [&](int n) {
+        const QString c = disk.changes().last();
+        if (c.startsWith(QStringLiteral("write pkm.jrn ")))
+            journalled = true;
+        if (!cut && journalled && c == QStringLiteral("remove lastchek0.jrn.log")) {
+            cut = true;
+            disk.cutAt(after ? n + 1 : n, Tear::Before);
+        }
+    };
+    disk.count();
+    registration();
+    disk.onChange = nullptr;
+    disk.powerOff();
+    return cut;
+}
 
 } // namespace z7test
 

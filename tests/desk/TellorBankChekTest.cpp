@@ -143,6 +143,32 @@ TEST_F(TellorBankChekTest, ACopyRefusedAfterTheReceiptLeavesNoReceiptOpen)
     EXPECT_EQ(desk->pjcc->findRecKop(j().kopFRERR), -1);
 }
 
+// A card sale the journal took as the power went, before its further bank
+// slip (its register's copy still on the disk): the start prints it, once;
+// cut after the copy went, not again.
+TEST_F(TellorBankChekTest, TheFurtherSlipOfASaleCutAfterItsJournalWriteIsPrintedOnceAtTheStart)
+{
+    krt(QStringLiteral("банковский чек в чек ФР"), QStringLiteral("-"));
+    krt(QStringLiteral("количество банковских чеков"), QStringLiteral("2"));
+    for (const bool copyGone : {false, true}) {
+        SCOPED_TRACE(copyGone ? "cut after its copy went" : "cut after its journal write");
+        ASSERT_NO_FATAL_FAILURE(sale(100000));
+        ASSERT_TRUE(z7test::cutAtTheCopysRemoval(dat(QString()), copyGone, [this] {
+            static_cast<void>(desk->koBezNal(2));  // the power goes in it
+        }));
+        ASSERT_EQ(prn.itogCalls, copyGone ? 2 : 1) << "registered";
+        prn.printed.clear();  // what the run did past the cut, taken back
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_TRUE(jrnsmen->init());
+        lastFrStat = prn.st;
+        desk->testChekPriOtkr(0);
+        EXPECT_EQ(slips(), copyGone ? 0 : 1) << prn.printed.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        if (HasFailure())
+            break;
+    }
+}
+
 TEST_F(TellorBankChekTest, TheCommandsOutsideTheReceiptView)
 {
     const struct {

@@ -227,6 +227,38 @@ TEST_F(TellorItogLinksTest, ARegisteredReceiptGoesToTheDiscountReportsAndItsEgai
     fiscReg = &osn;
 }
 
+// An alcohol sale EGAIS acknowledged that the journal took as the power
+// went, before its EGAIS slip (its register's copy still on the disk): the
+// start prints the slip, once; cut after the copy went, not again.
+TEST_F(TellorItogLinksTest, TheEgaisSlipOfASaleCutAfterItsJournalWriteIsPrintedOnceAtTheStart)
+{
+    DjaFr fr;
+    fr.st = osn.st;
+    fiscReg = &fr;
+    lastFrStat = fr.st;
+    eg.kontrKra = true;
+    for (const bool copyGone : {false, true}) {
+        SCOPED_TRACE(copyGone ? "cut after its copy went" : "cut after its journal write");
+        ASSERT_NO_FATAL_FAILURE(paidBottle());
+        const int taken = fr.taken;
+        ASSERT_TRUE(z7test::cutAtTheCopysRemoval(dat(QString()), copyGone, [this] {
+            static_cast<void>(desk->koItog(QStringLiteral("test"), true, false));  // the power goes in it
+        }));
+        ASSERT_EQ(fr.taken, taken + 1) << "registered";
+        fr.kvit = 0;  // what the run did past the cut, taken back
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        desk->egaisKasOk = true;
+        ASSERT_TRUE(js.init());
+        lastFrStat = fr.st;
+        desk->testChekPriOtkr(0);
+        EXPECT_EQ(fr.kvit, copyGone ? 0 : 1);
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        if (HasFailure())
+            break;
+    }
+    fiscReg = &osn;
+}
+
 class TellorItogSupTest : public SupDeskTest
 {
 };

@@ -35,6 +35,13 @@ class PromoSkidka : public z7test::TestSkidka
 public:
     int promoRc = 0;
     QStringList asked;
+    QList<int> reported;  // the totals of the receipts reported to it
+    int chekRpt(JrnCurCh *chek) override
+    {
+        chek->tovReport();
+        reported << chek->itog;
+        return 0;
+    }
     int dopFunc(JrnCurCh *, SkdDesk *, const QString &name, const QString &) override
     {
         asked << name;
@@ -430,6 +437,53 @@ TEST_F(TellorItogMoreTest, TheBackOfficesAndTheDisplayHearOfEveryReceipt)
     EXPECT_EQ(desk->lastErrTitle, QStringLiteral("ГЛМ: обработка чека."));
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Нет связи с сервером"));
     EXPECT_EQ(osn.taken, 2);
+}
+
+// A delivered sale the journal took as the power went, before the work
+// after its registration (its register's copy still on the disk): the start
+// finds it journalled and does that work once, as the registration does:
+// the delivery's payout, the discount system's report, the cloud told, the
+// copy for its duplicate. Cut after its copy went, the start does none of
+// it again. (What the run the power ended did after the cut is taken back.)
+TEST_F(TellorItogMoreTest, TheWorkAfterARegistrationCutAfterItsJournalWriteIsDoneOnceAtTheStart)
+{
+    KasAdmRpt kar;
+    deliveryLink(&kar);
+    DarizadDouble dz;
+    pdusdarizad = &dz;
+    sk.promoRc = 11;  // no promo asked
+    for (const bool copyGone : {false, true}) {
+        SCOPED_TRACE(copyGone ? "cut after its copy went" : "cut after its journal write");
+        receipt(50000);
+        ASSERT_GE(desk->pjcc->putRec(j().creDokNom(QStringLiteral("DOSTNOM"), 7)), 0);
+        desk->putItog(-1);
+        ASSERT_GE(desk->pjcc->putRec(j().creSum2Rec(QStringLiteral("NAL"), 50000, QStringLiteral("SDACHANAL"), 0)), 0);
+        const int taken = osn.taken;
+        ASSERT_TRUE(z7test::cutAtTheCopysRemoval(dat(QString()), copyGone, [this] {
+            static_cast<void>(desk->koItog(QStringLiteral("test"), true, false));  // the power goes in it
+        }));
+        ASSERT_EQ(osn.taken, taken + 1) << "registered";
+        ASSERT_EQ(QFile::exists(dat(QStringLiteral("lastchek0.jrn.log"))), !copyGone);
+        osn.viplSums.clear();
+        dz.got.clear();
+        sk.reported.clear();
+        QFile::remove(dat(QStringLiteral("lastchek0.jrn")));
+        ASSERT_NO_FATAL_FAILURE(makeDesk());
+        ASSERT_TRUE(jrnsmen->init());
+        lastFrStat = osn.st;
+        clearError();
+        desk->testChekPriOtkr(0);
+        const QList<int> once = copyGone ? QList<int>() : QList<int>{50000};
+        EXPECT_EQ(osn.viplSums, once) << "the delivery's payout";
+        EXPECT_EQ(sk.reported, once) << "the discount system's report";
+        EXPECT_EQ(dz.got, once) << "the cloud";
+        EXPECT_EQ(QFile::exists(dat(QStringLiteral("lastchek0.jrn"))), !copyGone) << "the copy for its duplicate";
+        EXPECT_FALSE(QFile::exists(dat(QStringLiteral("lastchek0.jrn.log"))));
+        EXPECT_EQ(journal().count(QStringLiteral("CHEKKON")), journal().count(QStringLiteral("CHEKNACH")));
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        if (HasFailure())
+            break;
+    }
 }
 
 // The cloud link itself on a loopback cloud: one request per closed sale,
