@@ -4,10 +4,11 @@
 // confirmation, the terminal operation with its automatic cancellation, and
 // the payment of a receipt split over two registers.
 //
-// What a power cut leaves: once the terminal has answered 0, 3 or 4 its bank
-// receipt and reference number records, and on 0 the payment record, are in
-// "/dat/curchek.jrn" before anything else happens (the bank slip prints
-// after); the main part of a receipt over two registers leaves the whole
+// What a power cut leaves (desk/RECOVERY.md): the terminal is asked only
+// with its mark in "/dat/curchek.jrn" (TellorCardAsked.cpp); once it has
+// answered 0, 3 or 4 its bank receipt and reference number records, and on
+// 0 the payment record, are there in the mark's place before anything else
+// happens (the bank slip prints after); the main part of a receipt over two registers leaves the whole
 // receipt there, its payment on the disk in the register's copy of the part,
 // so that a power cut never brings back the main part alone. A receipt that
 // comes back with a payment covering its total is registered with no

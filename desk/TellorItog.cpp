@@ -7,7 +7,8 @@
 // the open receipt with its payments and its registration-start record, and
 // "lastchek<fr>.jrn.log" the copy sent to the register. Both are written and
 // flushed before the register is called; the copy lives until its receipt is
-// finished or settled.
+// journalled or settled, and the work after the registration follows its
+// removal. Each state and how a start settles it: desk/RECOVERY.md.
 
 #include "desk/Tellor.h"
 

@@ -202,8 +202,9 @@ int Tellor::test1fr(bool main)
     if (!reg)
         return 0;
     // A receipt the start brought back has no counters of this run: its
-    // registration mark names the register and the number that register
-    // was to give it, which the register has when it took the receipt.
+    // registration mark names the register, the kind and the number that
+    // register was to give it, and what the register counted of the kind
+    // beside the journal tells whether it took it (frTookChek).
     int markNom = -1, markType = 0;
     if (!rs.valid) {
         const int n = pjcc ? pjcc->findRecKop(jrn->kopCHEKREGNACH) : -1;
