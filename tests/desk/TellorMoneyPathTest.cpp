@@ -212,6 +212,34 @@ protected:
         ASSERT_FALSE(desk->vcMode);
         type(QStringLiteral("ITOG"));
     }
+    // A sale of the milk paid by the keys (a settlement key after them when
+    // given), then the view of its return by receipt; the sale's number.
+    void milkSoldThenItsReturnView(const char *pay, const char *settle, int *sale)
+    {
+        scan("4600000000017");
+        type(QString::fromLatin1(pay));
+        if (settle && *settle) {
+            EXPECT_EQ(desk->koHandle(QString::fromLatin1(settle)), 0);
+        }
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        *sale = lastSale();
+        desk->koCancel(QStringLiteral("test"));
+        type(QString::number(*sale) + QStringLiteral(" VOZVRAT"));
+        ASSERT_TRUE(desk->vcMode) << err().toStdString();
+    }
+    // The last return registered once since `before`, refunding the cash
+    // and the kinds 2 to 4 of `refund` out of the drawer and by kind 2; the
+    // sign-in agrees; the desk at rest again.
+    void refundedOnce(const FrSimRegs &before, const QList<qint64> &refund)
+    {
+        EXPECT_EQ(lastPayments(), refund);
+        EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
+        EXPECT_EQ(fr.r.sumvprdnal - before.sumvprdnal, refund[0]);
+        EXPECT_EQ(fr.r.sumvprdopl2 - before.sumvprdopl2, refund[1]);
+        EXPECT_EQ(before.sumkasnal - fr.r.sumkasnal, refund[0]) << "the drawer";
+        reconciles();
+        desk->koCancel(QStringLiteral("test"));
+    }
     // A sale of the goods scanned, paid in cash; its number.
     void sellInCash(const QList<QByteArray> &codes, int *nom)
     {
@@ -2105,14 +2133,9 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        scan("4600000000017");
-        type(QString::fromLatin1(c.pay));
-        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-        const int sale = lastSale();
-        desk->koCancel(QStringLiteral("test"));
+        int sale = 0;
+        ASSERT_NO_FATAL_FAILURE(milkSoldThenItsReturnView(c.pay, "", &sale));
         const FrSimRegs before = fr.r;
-        type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
-        ASSERT_TRUE(desk->vcMode) << err().toStdString();
         ASSERT_NO_FATAL_FAILURE(pickLine(6250));
         type(QStringLiteral("VOZVRAT"));
         ASSERT_TRUE(err().isEmpty()) << err().toStdString();
@@ -2124,14 +2147,8 @@ TEST_F(TellorMoneyPathTest, AReturnCutBeforeItsPaymentRefundsWhatTheSalePaid)
         ASSERT_TRUE(err().isEmpty()) << err().toStdString();
         ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "refunded";
         EXPECT_EQ(lastOf(QStringLiteral("ITOG")), QList<qint64>{6250});
-        EXPECT_EQ(lastPayments(), c.refund);
-        EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
         EXPECT_EQ(fr.r.sumvprd - before.sumvprd, 6250);
-        EXPECT_EQ(fr.r.sumvprdnal - before.sumvprdnal, c.refund[0]);
-        EXPECT_EQ(fr.r.sumvprdopl2 - before.sumvprdopl2, c.refund[1]);
-        EXPECT_EQ(before.sumkasnal - fr.r.sumkasnal, c.refund[0]) << "the drawer";
-        reconciles();
-        desk->koCancel(QStringLiteral("test"));
+        refundedOnce(before, c.refund);
         if (HasFailure())
             break;
     }
@@ -2177,14 +2194,9 @@ TEST_F(TellorMoneyPathTest, AReturnAtItsTotalWithNoRefundRecordIsRefundedWhatThe
     } cases[] = {{"ITOG", {6250, 0, 0, 0}}, {"OPL2", {0, 6250, 0, 0}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pay);
-        scan("4600000000017");
-        type(QString::fromLatin1(c.pay));
-        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-        const int sale = lastSale();
-        desk->koCancel(QStringLiteral("test"));
+        int sale = 0;
+        ASSERT_NO_FATAL_FAILURE(milkSoldThenItsReturnView(c.pay, "", &sale));
         const FrSimRegs before = fr.r;
-        type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
-        ASSERT_TRUE(desk->vcMode) << err().toStdString();
         ASSERT_NO_FATAL_FAILURE(pickLine(6250));
         type(QStringLiteral("VOZVRAT SBROS"));
         ASSERT_TRUE(err().isEmpty()) << err().toStdString();
@@ -2201,13 +2213,7 @@ TEST_F(TellorMoneyPathTest, AReturnAtItsTotalWithNoRefundRecordIsRefundedWhatThe
         type(QStringLiteral("ITOG"));
         ASSERT_TRUE(err().isEmpty()) << err().toStdString();
         ASSERT_EQ(desk->pjcc->getRecCount(), 0) << "refunded";
-        EXPECT_EQ(lastPayments(), c.refund);
-        EXPECT_EQ(fr.r.kolvprd - before.kolvprd, 1);
-        EXPECT_EQ(fr.r.sumvprdnal - before.sumvprdnal, c.refund[0]);
-        EXPECT_EQ(fr.r.sumvprdopl2 - before.sumvprdopl2, c.refund[1]);
-        EXPECT_EQ(before.sumkasnal - fr.r.sumkasnal, c.refund[0]) << "the drawer";
-        reconciles();
-        desk->koCancel(QStringLiteral("test"));
+        refundedOnce(before, c.refund);
         if (HasFailure())
             break;
     }
@@ -2232,17 +2238,9 @@ TEST_F(TellorMoneyPathTest, AnAmountTypedForAReturnByReceiptIsRefused)
         for (const char *typed : {"10 OPL2", "10 ITOG"}) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(typed);
-            scan("4600000000017");
-            type(QString::fromLatin1(c.pay));
-            if (*c.settle) {
-                EXPECT_EQ(desk->koHandle(QString::fromLatin1(c.settle)), 0);
-            }
-            ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
-            const int sale = lastSale();
-            desk->koCancel(QStringLiteral("test"));
+            int sale = 0;
+            ASSERT_NO_FATAL_FAILURE(milkSoldThenItsReturnView(c.pay, c.settle, &sale));
             const FrSimRegs before = fr.r;
-            type(QString::number(sale) + QStringLiteral(" VOZVRAT"));
-            ASSERT_TRUE(desk->vcMode) << err().toStdString();
             type(QStringLiteral("ITOG"));
             ASSERT_TRUE(err().isEmpty()) << err().toStdString();
             ASSERT_FALSE(desk->vcMode);

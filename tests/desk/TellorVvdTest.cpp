@@ -26,6 +26,20 @@ protected:
         doplastFrStat = dop.st;
         clearError();
     }
+    // A fresh shift whose first cash-in of 200.00 opens the journal, then a
+    // cash-in of 500.00 the power cuts as the journal is to take its money.
+    void cashInCutBeforeTheJournal(int totalsRc)
+    {
+        freshShift();
+        osn.totalsRc = totalsRc;
+        osn.vnesSums.clear();
+        type(QStringLiteral("200.00 VNES"));
+        ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+        z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
+        ASSERT_TRUE(cut.ready());
+        type(QStringLiteral("500.00 VNES"));
+        ASSERT_TRUE(cut.stopped());
+    }
 };
 
 TEST_F(TellorVvdTest, PayoutSplitByTheMainRegistersCash)
@@ -108,18 +122,7 @@ TEST_F(TellorVvdTest, ACashInCutOnARegisterThatNumbersNoCashDocuments)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.marked ? "the mark says the register took it" : "the mark not yet updated");
         SCOPED_TRACE(c.totalsRc);
-        freshShift();
-        osn.totalsRc = c.totalsRc;
-        osn.vnesSums.clear();
-        // a first cash-in opens the shift's journal
-        type(QStringLiteral("200.00 VNES"));
-        ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
-        {
-            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
-            ASSERT_TRUE(cut.ready());
-            type(QStringLiteral("500.00 VNES"));
-            ASSERT_TRUE(cut.stopped());
-        }
+        ASSERT_NO_FATAL_FAILURE(cashInCutBeforeTheJournal(c.totalsRc));
         ASSERT_EQ(osn.vnesSums, (QList<int>{20000, 50000})) << "the register took it";
         if (!c.marked) {
             // The disk as it stood one write earlier: the mark without the
@@ -221,17 +224,7 @@ TEST_F(TellorVvdTest, ACashInCutBeforeItsMoneyIsNotTakenForTheAdministratorsAlik
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        freshShift();
-        osn.totalsRc = 0;
-        osn.vnesSums.clear();
-        type(QStringLiteral("200.00 VNES"));
-        ASSERT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
-        {
-            z7test::DiskStopsMidWrite cut(dat(QStringLiteral("pkm.jrn")), 0);
-            ASSERT_TRUE(cut.ready());
-            type(QStringLiteral("500.00 VNES"));
-            ASSERT_TRUE(cut.stopped());
-        }
+        ASSERT_NO_FATAL_FAILURE(cashInCutBeforeTheJournal(0));
         ASSERT_EQ(osn.vnesSums, (QList<int>{20000, 50000}));
         if (!c.took)
             osn.vnesSums.removeLast();  // the power went before the register was asked

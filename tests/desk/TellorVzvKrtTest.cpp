@@ -61,6 +61,18 @@ protected:
             ASSERT_GE(desk->pjcc->putRec(j().creTXT(QStringLiteral("RRNOTM"), QStringLiteral("987654321098"))), 0);
         }
     }
+    // A return by receipt of 500.00 at its total, its view left: the sale's
+    // card part of 300.00 and the cash part of 200.00 placed.
+    void returnByReceiptAtItsTotal()
+    {
+        ASSERT_NO_FATAL_FAILURE(freshReturn(false));
+        bool in = false;
+        static_cast<void>(desk->pjcc->insRec(1, j().creKopRec(QStringLiteral("VCREKV")), &in));  // told by `in`
+        ASSERT_TRUE(in);
+        desk->putItog(-1);
+        ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0)), 0);
+        ASSERT_NO_FATAL_FAILURE(cash(20000));
+    }
     // Pays with the power going as the terminal has moved the money, before
     // its answer reaches the receipt's file, and brings the receipt back in
     // a new desk as the power left it; moved: the terminal's call.
@@ -276,13 +288,7 @@ TEST_F(TellorVzvKrtTest, AnOperationTheTerminalMadeBeforeACutIsNotMadeAgain)
         if (t.key) {
             // Its lines chosen and the view left: the sale's card part and
             // the cash part placed at its total.
-            ASSERT_NO_FATAL_FAILURE(freshReturn(false));
-            bool in = false;
-            static_cast<void>(desk->pjcc->insRec(1, j().creKopRec(QStringLiteral("VCREKV")), &in));  // told by `in`
-            ASSERT_TRUE(in);
-            desk->putItog(-1);
-            ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0)), 0);
-            ASSERT_NO_FATAL_FAILURE(cash(20000));
+            ASSERT_NO_FATAL_FAILURE(returnByReceiptAtItsTotal());
         } else if (t.type == 3) {
             ASSERT_NO_FATAL_FAILURE(freshReturn(true));
         } else {
@@ -342,13 +348,7 @@ TEST_F(TellorVzvKrtTest, AReturnsCardPartRefundedIsNotRefundedAgainAtTheRetry)
     } cases[] = {{"the slip and the number", true, true}, {"the number alone", false, true}, {"nothing", false, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(freshReturn(false));
-        bool in = false;
-        static_cast<void>(desk->pjcc->insRec(1, j().creKopRec(QStringLiteral("VCREKV")), &in));  // told by `in`
-        ASSERT_TRUE(in);
-        desk->putItog(-1);
-        ASSERT_GE(desk->pjcc->putRec(j().creSum1Rec(QStringLiteral("OPL2"), 30000, 0)), 0);
-        ASSERT_NO_FATAL_FAILURE(cash(20000));
+        ASSERT_NO_FATAL_FAILURE(returnByReceiptAtItsTotal());
         pp.slip = c.slip;
         pp.number = c.number;
         prn.itogRc = 5;
