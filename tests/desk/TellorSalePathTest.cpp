@@ -214,6 +214,47 @@ TEST_F(TellorSalePathTest, AGoodsLineTheDiskDoesNotTakeIsRefused)
     }
 }
 
+// A change the desk would take back when the file is not saved, whose new
+// file took the name but whose folder's sync failed: the file holds it, so
+// the desk keeps it too (the cashier told a power cut may lose it), and
+// what the desk holds is what the file holds.
+TEST_F(TellorSalePathTest, AChangeWhoseNameTheDiskMayLoseStaysAsTheFileHoldsIt)
+{
+    const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
+    const QString dat = work.path() + QStringLiteral("/dat");
+    // The receipt goes on from one case to the next.
+    struct Case {
+        const char *what;
+        const char *scan;  // the change: a line scanned, or the keys
+        const char *keys;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"the first goods line", "4600000000017", "",
+         "Регистрация товара / Чек не сохранён на диске. При сбое питания строка может быть потеряна."},
+        {"a part paid in cash", nullptr, "50.00 ITOG",
+         "Оплата наличными / Чек не сохранён на диске. При сбое питания оплата может быть потеряна."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = desk->pjcc->getChek();
+        {
+            z7test::SyncOfFile folder(dat, true);
+            ASSERT_TRUE(folder.ready());
+            if (c.scan)
+                scan(c.scan);
+            else
+                type(QString::fromUtf8(c.keys));
+            EXPECT_GE(folder.began(), 1);
+        }
+        EXPECT_EQ(err(), QString::fromUtf8(c.told));
+        EXPECT_NE(desk->pjcc->getChek(), before);
+        EXPECT_EQ(z7test::readBytes(cur), desk->pjcc->getChek());
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
+    }
+}
+
 // A goods line whose append does not reach the disk at its sync (the table
 // drawn before it) is refused as a line the disk did not take: the receipt,
 // its table and its file as before the line.
