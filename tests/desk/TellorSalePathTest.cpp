@@ -9,9 +9,12 @@
 #include "common/MoneyArith.h"
 #include "support/CutDisk.h"
 #include "support/FailingFs.h"
+#include "support/SelfChild.h"
 #include "ui/MLabel.h"
 
 #include <QTableWidget>
+
+#include <gtest/gtest-spi.h>
 
 namespace {
 
@@ -27,6 +30,36 @@ protected:
         ASSERT_EQ(desk->pjcc->itog, 9250);
     }
 };
+
+// A disk full from the start: the set-up of the desk on the software
+// register stops at its first step that fails, with its reason, and no
+// fixture after it goes on in a world half made (the register started
+// without its table cache, and the program crashed). Run in a child: a
+// crash there is this test's failure, not the program's end.
+TEST(TellorSalePathSetUp, AFullDiskStopsTheSetUpAtItsFirstFailure)
+{
+    if (!z7test::inChild()) {
+        QByteArray out;
+        EXPECT_TRUE(z7test::runInChild(&out)) << out.right(4000).toStdString();
+        return;
+    }
+    struct Sale : TellorSalePathTest {
+        void TestBody() override {}
+        void setUp() { SetUp(); }
+        void tearDown() { TearDown(); }
+    };
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        const z7test::FileSizeLimit full(0);
+        Sale s;
+        s.setUp();
+        s.tearDown();
+    }
+    ASSERT_GE(failures.size(), 1);
+    EXPECT_TRUE(failures.GetTestPartResult(0).fatally_failed());
+}
 
 // A 92.50 sale paid by each kind lands once in the register's per-kind
 // registers; nothing non-cash is taken for cash and rounded.
