@@ -19,6 +19,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -917,7 +918,42 @@ bool writeWholeFd(int fd, const QByteArray& bytes)
 
 #endif
 
-bool saveFileWhole(const QString& file, const QByteArray& bytes)
+namespace {
+
+// The files whose last save of this run put the new bytes at the name with
+// the folder's sync failing: a save of the same bytes again finds the file
+// holding them, but its name is on the disk only once the folder is synced.
+class UndurableNames
+{
+public:
+    void note(const QString& path, bool durable)
+    {
+        QMutexLocker lock(&mutex);
+        if (durable)
+            names.remove(path);
+        else
+            names.insert(path);
+    }
+    bool has(const QString& path)
+    {
+        QMutexLocker lock(&mutex);
+        return names.contains(path);
+    }
+
+private:
+    QMutex mutex;
+    QSet<QString> names;
+};
+
+UndurableNames& undurableNames()
+{
+    static UndurableNames n;
+    return n;
+}
+
+} // namespace
+
+SaveOutcome saveWholeOutcome(const QString& file, const QByteArray& bytes)
 {
 #ifdef Q_OS_UNIX
     // The new content goes to a file of a fixed name beside the target, so
@@ -930,8 +966,8 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
         ForeignRoot root = ForeignRoot::holding(file, &rel);
         const std::optional<ForeignRoot::Entry> e = root.stat(rel);
         if (e && e->kind == ForeignRoot::Kind::File && e->size == bytes.size() && root.readFile(rel, bytes.size()) == bytes)
-            return true;
-        return root.saveWhole(rel, bytes);
+            return SaveOutcome::Saved;
+        return root.saveWhole(rel, bytes) ? SaveOutcome::Saved : SaveOutcome::NotSaved;
     }
     QString path = file;
     for (int depth = 0; depth < 32 && QFileInfo(path).isSymLink(); ++depth)
@@ -943,18 +979,24 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
     // Only a plain file is replaced: a folder, a device or a pipe in its
     // place is nothing a save may rename over.
     if (existed && !S_ISREG(st.st_mode))
-        return false;
+        return SaveOutcome::NotSaved;
     ::unlink(temp.constData());  // a leftover of a save cut short
     // A file that already holds these bytes is left as it is: no new file,
-    // no disk sync (the start-up saves many tables that have not changed).
+    // no disk sync (the start-up saves many tables that have not changed),
+    // unless a save of this run left its name not durable.
     if (existed && st.st_size == bytes.size()) {
         QFile old(path);
-        if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
-            return true;
+        if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) {
+            if (!undurableNames().has(path))
+                return SaveOutcome::Saved;
+            const bool durable = syncFolderOf(path);
+            undurableNames().note(path, durable);
+            return durable ? SaveOutcome::Saved : SaveOutcome::NotDurable;
+        }
     }
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        return false;
+        return SaveOutcome::NotSaved;
     // The new file keeps the permissions of the one it replaces.
     // A new file of a folder the start-up is filling is synced with the rest
     // of them when the filling ends.
@@ -963,23 +1005,32 @@ bool saveFileWhole(const QString& file, const QByteArray& bytes)
                          && (later || ::fsync(fd) == 0);
     if (::close(fd) != 0 || !written || ::rename(temp.constData(), target.constData()) != 0) {
         ::unlink(temp.constData());
-        return false;
+        return SaveOutcome::NotSaved;
     }
-    if (!later)
-        return syncFolderOf(path);
-    SeedScope::noteMade(path);
-    return true;
+    if (later) {
+        SeedScope::noteMade(path);
+        undurableNames().note(path, true);
+        return SaveOutcome::Saved;
+    }
+    const bool durable = syncFolderOf(path);
+    undurableNames().note(path, durable);
+    return durable ? SaveOutcome::Saved : SaveOutcome::NotDurable;
 #else
     QSaveFile f(file);
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly))
-        return false;
+        return SaveOutcome::NotSaved;
     if (f.write(bytes) != bytes.size() || !f.flush()) {
         f.cancelWriting();
-        return false;
+        return SaveOutcome::NotSaved;
     }
-    return f.commit();
+    return f.commit() ? SaveOutcome::Saved : SaveOutcome::NotSaved;
 #endif
+}
+
+bool saveFileWhole(const QString& file, const QByteArray& bytes)
+{
+    return saveWholeOutcome(file, bytes) == SaveOutcome::Saved;
 }
 
 bool baToFile(const QString& file, const QByteArray& bytes)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "common/ForeignLimits.h"
+#include "common/SaveOutcome.h"
 
 #include <functional>
 #include <optional>
@@ -106,9 +107,14 @@ void forgetFailedAppend(const QString& path);
 // folder, flushed to the disk and renamed over the old one, so a failed or
 // interrupted write leaves the old file whole. A link is followed to its
 // file; anything but a plain file at the target (a folder, a device) is
-// refused. True when the file holds the bytes (already or now); false too
-// when the folder's sync after the rename failed (the new file is there,
-// but the disk may lose it).
+// refused. What is at the name after it: the bytes durably (Saved; also a
+// file that held them already, unless a save of this run left its name not
+// durable, when the folder is synced again), the file as it was
+// (NotSaved), or the new bytes whose name the folder's sync did not bring
+// to the disk (NotDurable).
+[[nodiscard]] SaveOutcome saveWholeOutcome(const QString& file, const QByteArray& bytes);
+// The same, true only for Saved: false also when the new bytes are at the
+// name but the disk may lose them.
 [[nodiscard]] bool baToFile(const QString& file, const QByteArray& bytes);
 [[nodiscard]] bool saveFileWhole(const QString& file, const QByteArray& bytes);
 #ifdef Q_OS_UNIX

@@ -161,11 +161,11 @@ void RecordFileSaver::keep(const QString &path, const QByteArray &bytes)
 #endif
 }
 
-bool RecordFileSaver::save(const QString &path, const QByteArray &bytes, const std::function<void()> &meanwhile)
+SaveOutcome RecordFileSaver::save(const QString &path, const QByteArray &bytes, const std::function<void()> &meanwhile)
 {
     if (recLen > 0 && stillOurs(path)) {
         if (bytes == onDisk)
-            return true;
+            return SaveOutcome::Saved;
         if (bytes.size() == onDisk.size() + recLen && bytes.startsWith(onDisk)) {
             if (!append(bytes.right(recLen), meanwhile)) {
                 // The record's cut back is not synced and may have failed
@@ -175,19 +175,22 @@ bool RecordFileSaver::save(const QString &path, const QByteArray &bytes, const s
                 // and the next save writes it whole too.
                 const QByteArray was = onDisk;
                 forget();
-                static_cast<void>(saveFileWhole(path, was)); // the save has failed either way: the caller is told so
-                return false;
+                if (saveWholeOutcome(path, was) != SaveOutcome::NotSaved)
+                    return SaveOutcome::NotSaved;
+                // Neither cut back nor written over: what the name holds
+                // tells (a torn record is none to its reader).
+                const std::optional<QByteArray> now = baFromFileOpt(path);
+                return now && *now == bytes ? SaveOutcome::NotDurable : SaveOutcome::NotSaved;
             }
             keep(path, bytes);
-            return true;
+            return SaveOutcome::Saved;
         }
     }
     // Written whole: the file at the name is another one from now on.
     forget();
-    if (!saveFileWhole(path, bytes)) {
-        forget();
-        return false;
-    }
-    keep(path, bytes);
-    return true;
+    const SaveOutcome done = saveWholeOutcome(path, bytes);
+    // A name not on the disk is synced again by the next save, written whole.
+    if (done == SaveOutcome::Saved)
+        keep(path, bytes);
+    return done;
 }

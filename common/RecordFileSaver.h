@@ -14,6 +14,7 @@
 // folder synced).
 
 #include "common/FileStamp.h"
+#include "common/SaveOutcome.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,16 +30,19 @@ public:
     RecordFileSaver &operator=(const RecordFileSaver &) = delete;
 
     void setRecLen(int recLen);
-    // True when the file holds the bytes (already or now); false, the file
-    // as it was before, when they did not all reach the disk (an append
-    // that failed is followed by the file written whole as it was, so that
-    // no part of the record stays in it). When the save
+    // What the file holds after it: the bytes durably (Saved, already or
+    // now); the file as it was before (NotSaved: an append that failed is
+    // followed by the file written whole as it was, so that no part of the
+    // record stays in it); or the bytes at the name while the disk may lose
+    // them (NotDurable: the folder's sync after the new file took the name
+    // failed, or an append that failed could be neither cut off nor
+    // written over, the record whole in the file). When the save
     // appends a record, meanwhile (if given) is done while the record
     // written goes out to the disk, before the sync that waits for it; a
     // save that writes no record at the end (a whole file, or a write that
     // failed) leaves meanwhile undone.
-    [[nodiscard]] bool save(const QString &path, const QByteArray &bytes,
-                            const std::function<void()> &meanwhile = nullptr);
+    [[nodiscard]] SaveOutcome save(const QString &path, const QByteArray &bytes,
+                                   const std::function<void()> &meanwhile = nullptr);
     // Forgets what was saved: the next save writes the file whole.
     void forget();
 

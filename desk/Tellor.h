@@ -594,8 +594,15 @@ public:
     void tovSaveChek();
     // The same for a line that can be taken back: when the disk does not
     // take the receipt, it goes back to before (its image before the line)
-    // and the line is refused with the message; false then.
+    // and the line is refused with the message; false then. A file that
+    // holds the line all the same (its name not yet on the disk) keeps it at
+    // the desk too, the cashier told that a power cut may lose it: true.
     [[nodiscard]] bool tovSaveOrUndo(const QByteArray &before);
+    // After a failed save of the receipt: true when its file holds it all
+    // the same (the new file took the name, the folder's sync failed), so
+    // that a caller that takes its change back on a failed save keeps it, as
+    // the file does; logged under the title.
+    [[nodiscard]] bool heldUndurably(JrnCurCh *chek, const QString &title);
     // Writes a receipt of the desk (the open one by default) to
     // "/dat/curchek.jrn"; when the disk does not take it the cashier is told
     // under the title (after a message already shown, beside it): false.
@@ -1454,7 +1461,8 @@ public:
     void otkrChekBack();
     // A part of a payment is on the disk before the desk waits for the
     // rest; one the disk did not take is taken back (the receipt as before),
-    // the cashier told. Whether it is on the disk.
+    // the cashier told. Whether the file holds it (one whose name is not yet
+    // on the disk stays, the cashier told that a power cut may lose it).
     [[nodiscard]] bool partSaved(const QByteArray &before, const QString &title);
     // An amount typed to pay a return by receipt, by cash or by a kind, is
     // refused (told): its refund is the split its sale allows. Whether so.

@@ -331,8 +331,9 @@ int Tellor::beznalDvaPp(int kind)
         return 1;
     chekNaDva(false);
     // The whole receipt stays on the disk while its main part is paid; when
-    // it cannot, the receipt goes back to before the payment.
-    if (!saveChek(title, psjcc)) {
+    // it cannot, the receipt goes back to before the payment (one its file
+    // holds all the same stays).
+    if (!saveChek(title, psjcc) && !heldUndurably(psjcc, title)) {
         udalChekRegNach(pjcc);
         udalItog(pjcc);
         outPoditog();
@@ -529,8 +530,9 @@ int Tellor::oplKreKrt(int kind, int summa, bool *flag)
                      QStringLiteral("Не установлен пинпад для безналичной оплаты по %1.").arg(side));
             return 1;
         }
-        // No card was charged: a payment the disk did not take is taken back.
-        if (!pay()) {
+        // No card was charged: a payment the disk did not take is taken back
+        // (one its file holds all the same stays).
+        if (!pay() && !heldUndurably(pjcc, title)) {
             chekReplace(pjcc, before, true);
             outPoditog();
             return 1;

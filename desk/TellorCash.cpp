@@ -342,6 +342,10 @@ bool Tellor::partSaved(const QByteArray &before, const QString &title)
 {
     if (pjcc->toFile())
         return true;
+    if (heldUndurably(pjcc, title)) {
+        outError(1, title, QStringLiteral("Чек не сохранён на диске. При сбое питания оплата может быть потеряна."));
+        return true;
+    }
     SysLoad::logErrT(QStringLiteral("Tellor::partSaved: открытый чек не сохранён в /dat/curchek.jrn, оплата снята (%1)")
                          .arg(title));
     chekReplace(pjcc, before, true);

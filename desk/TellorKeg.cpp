@@ -635,7 +635,10 @@ void Tellor::koStrLastKtnKegProc(int row, bool storno)
             pjcc->remRecWithKtn(i);
     }
     pjcc->outCurChek(-1);
-    if (!pjcc->toFile()) {
+    if (!pjcc->toFile() && heldUndurably(pjcc, title)) {
+        // the file holds the storno: the kegs and the receipt keep it
+        outError(1, title, QStringLiteral("Чек не сохранён на диске. При сбое питания сторно может быть потеряно."));
+    } else if (pjcc->lastSave() != SaveOutcome::Saved) {
         SysLoad::logErrT(QStringLiteral("Tellor::koStrLastKtnKegProc: открытый чек не сохранён в /dat/curchek.jrn, сторно снято"));
         chekReplace(pjcc, before, true);
         pjcc->outCurChek(-1);

@@ -81,6 +81,11 @@ bool Tellor::tovSaveOrUndo(const QByteArray &before)
 {
     if (pjcc->toFile())
         return true;
+    if (heldUndurably(pjcc, QStringLiteral("Регистрация товара"))) {
+        outError(1, QStringLiteral("Регистрация товара"),
+                 QStringLiteral("Чек не сохранён на диске. При сбое питания строка может быть потеряна."));
+        return true;
+    }
     SysLoad::logErrT(QStringLiteral("Tellor::tovSaveOrUndo: открытый чек не сохранён в /dat/curchek.jrn, строка снята"));
     // The file keeps the receipt as it was before the line: so does the desk.
     chekReplace(pjcc, before, true);
@@ -90,6 +95,16 @@ bool Tellor::tovSaveOrUndo(const QByteArray &before)
     outError(1, QStringLiteral("Регистрация товара"),
              QStringLiteral("Чек не сохранён на диске. Строка не зарегистрирована."));
     return false;
+}
+
+bool Tellor::heldUndurably(JrnCurCh *chek, const QString &title)
+{
+    if (!chek || chek->lastSave() != SaveOutcome::NotDurable)
+        return false;
+    SysLoad::logErrT(QStringLiteral("Tellor: чек записан в /dat/curchek.jrn, но папка не синхронизирована с диском; "
+                                    "изменение оставлено (%1)")
+                         .arg(title));
+    return true;
 }
 
 bool Tellor::saveChek(const QString &title, JrnCurCh *chek)

@@ -139,9 +139,13 @@ int Tellor::koChekCheks()
     for (const QByteArray &l : lines)
         chekAppend(pjcc, l, false);
     chekHeader(pjcc);
-    // The merged receipt is on the disk at the desk before its files go.
+    // The merged receipt is on the disk at the desk before its files go. A
+    // file that took it without its name reaching the disk goes back to
+    // none: the receipts stay in the store alone.
     if (!pjcc->toFile()) {
         pjcc->clear();
+        if (pjcc->lastSave() == SaveOutcome::NotDurable && !pjcc->toFile() && pjcc->lastSave() == SaveOutcome::NotSaved)
+            SysLoad::logErrT(QStringLiteral("Tellor::koChekCheks: файл открытого чека не очищен, чеки и в хранилище"));
         takeEnd();
         outError(1, QStringLiteral("Чек по счёту."), QStringLiteral("Ошибка записи"));
         return 1;

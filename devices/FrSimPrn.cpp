@@ -286,7 +286,6 @@ int FrSimPrn::init(TypeDopOborudFrParam param)
         if (rcAvar != 0)
             return rcAvar;
     }
-    r.chekStat = 0;
 
     delete intChek;
     delete intChekRepr;

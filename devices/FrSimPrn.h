@@ -355,6 +355,10 @@ private:
     KeptFile tapeFile;
     bool tapeOpen = false;
     [[nodiscard]] int printDocCode(int rc);   // 500 and more becomes 30
+    // A receipt whose print stopped (no paper, a printer fault): the
+    // registers as it opened, the receipt open of its kind, in memory and in
+    // the memory file.
+    void leftOpen(const FrSimRegs &opened, int kind);
     void moneyToRegs(JrnCurCh *chek, int kind);
     // A cash document was printed: the document counters move on.
     void countDok();

@@ -612,8 +612,7 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
                 if (again)
                     continue;
                 // The receipt stays open, nothing registered.
-                r = opened;
-                r.chekStat = 1;
+                leftOpen(opened, kind);
                 rez.rc = rc;
                 return rez;
             }
@@ -623,8 +622,7 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
                 SysLog::logErrT(tr("Формат чека."));
                 rc = 30;
             }
-            r = opened;
-            r.chekStat = 1;
+            leftOpen(opened, kind);
             rez.rc = rc;
             return rez;
         }
@@ -659,6 +657,17 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
         rez.rc = rc;
     }
     return rez;
+}
+
+void FrSimPrn::leftOpen(const FrSimRegs &opened, int kind)
+{
+    r = opened;
+    r.chekStat = 1;
+    r.chekType = kind;
+    // Its memory holds the receipt open, as a register holds it over a
+    // restart; not written, a restart finds it closed (logged).
+    if (saveNVram() != 0)
+        SysLog::logErrT(tr("ФР: открытый чек не записан в память"));
 }
 
 void FrSimPrn::moneyToRegs(JrnCurCh *chek, int kind)

@@ -72,6 +72,9 @@ const QString crlf = QStringLiteral("\r\n");
 // The line after the last register: the amounts of the file are 64-bit as
 // written. Older versions stop reading at the line before it.
 const QString formatLine = QStringLiteral("format=2");
+// After the format line, only while a receipt is open (left so by a paper
+// out): its kind, "chekType=<kind>", which a register holds over a restart.
+const QString openKindKey = QStringLiteral("chekType");
 
 } // namespace
 
@@ -107,6 +110,8 @@ int FrSimPrn::saveNVram()
         text += crlf;
     }
     text += formatLine + crlf;
+    if (r.chekStat != 0)
+        text += nIntToStr(openKindKey, r.chekType, -1) + crlf;
     // Written beside the old file, synced, renamed over it and its folder
     // synced: a failure or a power cut leaves the old state or the new one,
     // never none, and a state saved stays saved. A save whose folder's sync
@@ -114,14 +119,13 @@ int FrSimPrn::saveNVram()
     // what its memory now holds, and says so; told it failed, the desk would
     // leave out of its journal what every start of the register reads back.
     const QByteArray bytes = text.toUtf8();
-    if (!saveFileWhole(nvramFn, bytes)) {
-        const std::optional<QByteArray> held = baFromFileOpt(nvramFn);
-        if (!held || *held != bytes) {
-            SysLog::logErrT(getErrText(6));
-            return 6;
-        }
-        SysLog::logErrT(tr("ФР: память записана, но папка не синхронизирована с диском"));
+    const SaveOutcome saved = saveWholeOutcome(nvramFn, bytes);
+    if (saved == SaveOutcome::NotSaved) {
+        SysLog::logErrT(getErrText(6));
+        return 6;
     }
+    if (saved == SaveOutcome::NotDurable)
+        SysLog::logErrT(tr("ФР: память записана, но папка не синхронизирована с диском"));
     if (flDbg)
         qDebug() << "FrSimPrn::/saveNVram: stat ok rc:" << 0;
     return 0;
@@ -188,6 +192,12 @@ int FrSimPrn::loadNVram()
         SysLog::logErrT(getErrText(5));
         return 5;
     }
+    // A receipt left open stays open, of its kind (a sale where the file
+    // does not say).
+    r.chekType = 2;
+    for (int i = list.size(); r.chekStat != 0 && i < lines.size(); ++i)
+        if (lines.at(i).startsWith(openKindKey + QLatin1Char('=')))
+            r.chekType = int(nIntFromStrDflt(lines.at(i), openKindKey, -1, 2));
     if (r.smenaStat == 0 && getOpt(QStringLiteral("Нумерация документов")) == QStringLiteral("с 0 для каждого Z-отчёта"))
         r.lastDok = 0;
     // The open shift's cashier is the register's cashier after a restart.

@@ -15,7 +15,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QNetworkRequest>
+#include <QTextCodec>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 DusDarizad *pdusdarizad = nullptr;
 
@@ -242,6 +244,7 @@ int DusDarizad::request(const QString &url, int tmt, const QByteArray &body)
     req.setRawHeader("Content-type", "application/x-www-form-urlencoded");
     otvDone = false;
     otvRc = 0;
+    otvBytes.clear();
     otvText.clear();
     curTag = QStringLiteral("#%1").arg(++reqNo);
     http->setMaxAnswer(maxAnswer);
@@ -286,13 +289,30 @@ int DusDarizad::request(const QString &url, int tmt, const QByteArray &body)
     return 0;
 }
 
+namespace {
+
+// A reply of the cloud as text: an XML document in the code page its
+// declaration names (the cloud may answer in Windows-1251), anything else
+// (a proxy's page, no declaration) as UTF-8.
+QString replyText(const QByteArray &bytes)
+{
+    QXmlStreamReader xml(bytes);
+    xml.readNext();
+    const QString named = xml.tokenType() == QXmlStreamReader::StartDocument ? xml.documentEncoding().toString() : QString();
+    QTextCodec *codec = named.isEmpty() ? nullptr : QTextCodec::codecForName(named.toLatin1());
+    return codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
+}
+
+} // namespace
+
 void DusDarizad::slOtvet(int rc)
 {
     if (!http || curTag.isEmpty() || http->tag() != curTag) {
         qDebug() << "DusDarizad::slOtvet: not the request in flight" << rc;
         return;
     }
-    otvText = QString::fromUtf8(http->ansRequest());
+    otvBytes = http->ansRequest();
+    otvText = replyText(otvBytes);
     otvRc = rc;
     otvDone = true;
     curTag.clear();

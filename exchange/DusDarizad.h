@@ -148,7 +148,9 @@ public slots:
 
 protected:
     // Posts the body and waits for the answer up to tmt seconds: 0 with the
-    // answer in otvText, else 1 with the message added.
+    // answer in otvBytes as it came and in otvText as text (by the code page
+    // its XML declaration names, UTF-8 without one), else 1 with the message
+    // added.
     [[nodiscard]] int request(const QString &url, int tmt, const QByteArray &body);
 
     // The receipt being queued.
@@ -159,6 +161,7 @@ protected:
     int reqNo = 0;
     bool otvDone = false;
     int otvRc = 0;
+    QByteArray otvBytes;
     QString otvText;
 
 private:

@@ -56,9 +56,10 @@ int DusDarizad::rptLoad()
         lastMsg(1, QStringLiteral("Не открыт файл для записи справочников - %1.").arg(path));
         return 1;
     }
-    const QByteArray bytes = otvText.toUtf8();
-    // The reply goes to the disk here, not at the close: a cut one is the
-    // disk's failure, not the server's.
+    // The reply as it came: the reader takes its code page from its own
+    // declaration. It goes to the disk here, not at the close: a cut one is
+    // the disk's failure, not the server's.
+    const QByteArray &bytes = otvBytes;
     const bool written = f.write(bytes) == bytes.size() && f.flush();
     f.close();
     if (!written) {

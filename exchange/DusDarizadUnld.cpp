@@ -200,7 +200,8 @@ int DusDarizad::rptUnldFile(const QString &n)
         return 1;
     qDebug() << "DusDarizad::rptUnldFile otvet:" << ansName << ansPath << otvText;
     QSaveFile a(ansPath);
-    const QByteArray ans = otvText.toUtf8();
+    // the answer as it came, read by the code page it names
+    const QByteArray &ans = otvBytes;
     if (!a.open(QIODevice::WriteOnly) || a.write(ans) != ans.size() || !commitWhole(a)) {
         lastMsg(1, QStringLiteral("Не открыт файл для записи ответа на посылку чека - %1.").arg(ansPath));
         return 1;

@@ -329,10 +329,10 @@ bool JrnCurCh::toFile()
     // A redraw held is made while the line appended goes out to the disk;
     // after the save when the file is written otherwise. The hold ends here.
     redrawHeld = false;
-    const bool saved = saver.save(srabPath + QStringLiteral("/dat/curchek.jrn"), getChek(),
-                                  redrawDue ? std::function<void()>([this] { drawDue(); }) : nullptr);
+    lastSaved = saver.save(srabPath + QStringLiteral("/dat/curchek.jrn"), getChek(),
+                           redrawDue ? std::function<void()>([this] { drawDue(); }) : nullptr);
     drawDue();
-    return saved;
+    return lastSaved == SaveOutcome::Saved;
 }
 
 // ---- Placing records ----

@@ -87,9 +87,13 @@ public:
     [[nodiscard]] bool load(const QString &path);
     // Writes the receipt to the open-receipt file dat/curchek.jrn: a line
     // added at the end is appended to the file and synced, any other change
-    // puts a new file in place of the old one; false, the old file kept,
-    // when not every byte reached the disk.
+    // puts a new file in place of the old one; true when the file holds the
+    // receipt durably. False when it did not reach the disk: the old file
+    // kept, or (lastSave() NotDurable) the receipt at the name but not its
+    // name on the disk, so that a power cut may bring the old file back.
     [[nodiscard]] bool toFile();
+    // What the last toFile() left at the name.
+    SaveOutcome lastSave() const { return lastSaved; }
     // Redraws the bound table with record n current (-1 the last row);
     // nothing while no table is bound. A redraw held (RedrawHold) is made
     // by this one.
@@ -414,6 +418,7 @@ public:
     bool tabBound = false;
     // The open-receipt file as toFile left it: a new line is appended there.
     RecordFileSaver saver;
+    SaveOutcome lastSaved = SaveOutcome::Saved;
 
     // Registers
     int itog = 0, opl2 = 0, opl4 = 0, nal = 0, poluch = 0, sdacha = 0, itogFr = 0, predopl = 0;

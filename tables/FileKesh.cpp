@@ -635,9 +635,14 @@ bool FileKesh::setFile(int ndx, const QByteArray& bytes)
 {
     if (ndx < 0 || ndx >= files.size())
         return false;
-    // The disk first: a failed write leaves the copy as the disk still is.
+    // The disk first: a failed write leaves the copy as the disk still is;
+    // so does one whose new file took the name without the folder's sync
+    // (the copy then holds it, as the disk does until a power cut).
     TypeFileAttr& fa = files[ndx];
-    if (!fa.temp && (!settleUndo(ndx) || !saveFileWhole(getFullName(ndx), bytes)))
+    const SaveOutcome saved = fa.temp ? SaveOutcome::Saved
+                              : !settleUndo(ndx) ? SaveOutcome::NotSaved
+                                                 : saveWholeOutcome(getFullName(ndx), bytes);
+    if (saved == SaveOutcome::NotSaved)
         return false;
     fa.unreadable = false;
     if (fa.kesh) {
@@ -647,12 +652,29 @@ bool FileKesh::setFile(int ndx, const QByteArray& bytes)
     }
     if (!fa.temp)
         index.noteDisk(fa.fn, getFullName(ndx));
-    return true;
+    return saved == SaveOutcome::Saved;
 }
 
 bool FileKesh::setFile(const QString& name, const QByteArray& bytes)
 {
     return setFile(findNdx(fnToStdFn(name)), bytes);
+}
+
+bool FileKesh::writeWholeAt(const QString& path, const QByteArray& bytes)
+{
+    const QString full = fnToStdFn(path);
+    int ndx = findNdx(full);
+    if (ndx >= 0 && !files.at(ndx).flFfn)
+        ndx = -1;
+    const QString work = fnToStdFn(srabPath + QLatin1Char('/'));
+    if (ndx < 0 && !srabPath.isEmpty() && full.startsWith(work)) {
+        ndx = findNdx(full.mid(work.size() - 1));
+        if (ndx >= 0 && files.at(ndx).flFfn)
+            ndx = -1;
+    }
+    if (ndx < 0 || files.at(ndx).temp)
+        return saveFileWhole(path, bytes);
+    return setFile(ndx, bytes);
 }
 
 bool FileKesh::setFileIfNotEq(const QString& name, const QByteArray& bytes)
@@ -1204,6 +1226,11 @@ bool FileKesh::dobRecs(const QString& name, const QByteArray& recs)
     // the copy would then hold only the new records.
     if (fa.kesh && !fa.temp && !p && diskEntryThere(getFullName(ndx)))
         return false;
+    // A part record at the file's end (an append cut short, a table another
+    // program wrote) goes first: records added behind it would not lie where
+    // the layout has them.
+    if (!fa.temp && !cutBackPartRecord(getFullName(ndx), dsr, nullptr, nullptr))
+        return false;
     // The disk first; the copy grows only once the records are written.
     if (!fa.temp && onForeignGround(getFullName(ndx))) {
         if (!ForeignGround::append(getFullName(ndx), recs))
@@ -1288,6 +1315,8 @@ int FileKesh::dobavRecDflt(const QString& name, int n)
         QByteArray* p = fa.kesh ? loadedCopy(ndx) : nullptr;
         if (fa.kesh && !fa.temp && !p && diskEntryThere(getFullName(ndx)))
             return 1;  // there but unreadable: see dobRecs
+        if (!fa.temp && !cutBackPartRecord(getFullName(ndx), dsr, nullptr, nullptr))
+            return 2;  // a part record that stays: see dobRecs
         // The disk first; the copy grows only once the records are written.
         if (!fa.temp && onForeignGround(getFullName(ndx))) {
             if (!ForeignGround::append(getFullName(ndx), recs))

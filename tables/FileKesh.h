@@ -126,11 +126,20 @@ public:
     std::optional<QByteArray> getFile(const QString& name);
     QByteArray getData(const QString& name, int pos, int len);
     // Replaces the whole content in one step (a failed write leaves the old
-    // file whole); false when not registered or not written.
+    // file whole); false when not registered or not written, and when the
+    // new file took the name but the folder's sync failed: the copy then
+    // holds the new content, as the file does (a power cut may bring the
+    // old one back).
     [[nodiscard]] bool setFile(int ndx, const QByteArray& bytes);
     [[nodiscard]] bool setFile(const QString& name, const QByteArray& bytes);
     // True without writing when the content already equals bytes.
     [[nodiscard]] bool setFileIfNotEq(const QString& name, const QByteArray& bytes);
+    // A whole file written by its full path: through the entry that holds
+    // the file (registered by its full path or by its name below the work
+    // folder), as setFile writes it, so that its undo is settled first and
+    // its copy follows at once; a file of no entry (or of a memory-only one)
+    // is saved whole as it is. Whether it is on the disk.
+    [[nodiscard]] bool writeWholeAt(const QString& path, const QByteArray& bytes);
     // Re-reads the disk file into the entry: false when it cannot be read or
     // the entry cannot take it; true for a name not registered.
     [[nodiscard]] bool reload(const QString& name);

@@ -6,6 +6,7 @@
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/FieldHelpers.h"
+#include "tables/FileKesh.h"
 #include "tables/TabDsr.h"
 #include "tables/TovLayout.h"
 
@@ -326,6 +327,12 @@ bool SortMerge::readFile(const QString &file, QByteArray *into, const QString &o
     QFile f(file);
     if (missingIsEmpty && !f.exists())
         return true;
+    // A record write of the table cut short is put back first: a torn
+    // record is no record to sort.
+    if (!FileKesh::undoRecWrite(file)) {
+        setErr(tmCht.arg(file));
+        return false;
+    }
     const qint64 size = QFileInfo(file).size();
     if (room >= 0 && !fits(size + room, opName))
         return false;
@@ -349,12 +356,13 @@ bool SortMerge::writeFile(const QString &file, const QByteArray &data)
 {
     // The file is replaced whole through a new file; a folder that is not
     // there means the file cannot be opened, any other failure is a failed
-    // write (the old file stays whole either way).
+    // write (the old file stays whole either way). A table the cache holds
+    // is written through it: its copy is the new content from the answer on.
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir()) {
         setErr(tmNeOtkr.arg(file));
         return false;
     }
-    if (!saveFileWhole(file, data)) {
+    if (!(fileKesh ? fileKesh->writeWholeAt(file, data) : saveFileWhole(file, data))) {
         setErr(tmZap.arg(file));
         return false;
     }

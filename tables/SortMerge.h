@@ -19,10 +19,11 @@ class BinTabDsr;
 // once at that size and every operation first checks that its data fits.
 // Results of in-memory operations live in one of the two buffers and stay
 // valid until the next operation on the same object; they may be fed straight
-// into the next operation (sort, then merge). Files are read and written
-// directly on disk, not through the table-file cache; a file is rewritten
-// through a new file renamed over the old one, so a failed write leaves the
-// old file whole.
+// into the next operation (sort, then merge). Files are read directly on
+// disk (a record write of the table cut short put back first); a result is
+// written through the table-file cache where it holds the file (its copy
+// follows at once), else on disk alone, always through a new file renamed
+// over the old one, so a failed write leaves the old file whole.
 //
 // The ordering is either the goods order (the goods directory's accounting
 // attributes of the goods record at the offset of the field "товар", or of the

@@ -142,14 +142,30 @@ void VneshChek::testChangeDir()
         // A file done with that the folder did not let go is never taken
         // again as it stands; a file put anew under its name is.
         const std::optional<ForeignRoot::Entry> e = root.stat(name);
-        const QString stamp =
-            e ? QStringLiteral("%1 %2 %3").arg(name).arg(e->size).arg(e->modified.toMSecsSinceEpoch()) : name;
+        const QString stamp = e ? QStringLiteral("%1 %2 %3 %4")
+                                      .arg(name)
+                                      .arg(e->size)
+                                      .arg(e->modified.toMSecsSinceEpoch())
+                                      .arg(e->links)
+                                : name;
         seen.insert(stamp);
-        if (notRemoved.contains(stamp))
+        if (notRemoved.contains(stamp) || standsRefused.contains(stamp))
             continue;
         const QString path = root.pathOf(name);
         shownError.clear();
         const int rc = regChek(path);
+        if (rc == 3) {
+            // Not read: told once while the file stands as it is. One
+            // refused for what it is (a second name, past its bound) is not
+            // read again until it changes; one whose read failed is tried
+            // again at the next poll.
+            if (!toldNotRead.contains(stamp))
+                SysLog::logErrT(tr("Внешний чек. ") + ForeignRoot::refusedText(path));
+            toldNotRead.insert(stamp);
+            if (e && (e->links != 1 || e->size > ForeignLimit::kWhole))
+                standsRefused.insert(stamp);
+            continue;
+        }
         SysLog::logText(QStringLiteral("VneshChek::testChangeDir fne rc: \"%1\" %2").arg(name).arg(rc));
         // Sold, or refused for what it holds: the sender's file is done
         // with. Refused before its lines were read: it waits for the next
@@ -172,6 +188,8 @@ void VneshChek::testChangeDir()
     }
     // What is gone from the folder is forgotten.
     notRemoved.intersect(seen);
+    standsRefused.intersect(seen);
+    toldNotRead.intersect(seen);
     polling = false;
 }
 
@@ -203,10 +221,8 @@ int VneshChek::regChek(const QString &path)
     // The file is read whole before any of it goes into the receipt: a file
     // read in part would sell its part, and the rest would be lost with it.
     const std::optional<QStringList> fileLines = readChekLines();
-    if (!fileLines) {
-        SysLog::logText(QStringLiteral("VneshChek::regChek not read: \"%1\"").arg(fileChek));
+    if (!fileLines)
         return 3;
-    }
     rc = innNamPokOf(&*fileLines);
     if (rc != 0)
         return rc;

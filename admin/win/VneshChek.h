@@ -6,7 +6,9 @@
 // buyer's INN and name where the settings say), and this module sells it
 // through the desk when the cashier is at the desk with no receipt open.
 // The folder is polled every few seconds; a file sold, or refused for what
-// it holds, is deleted, any other file stays for a later poll. A file is read
+// it holds, is deleted, any other file stays for a later poll (one refused
+// for what it is, a second name or past the bound, only once it changes;
+// a file not read is told in the log once while it stands). A file is read
 // whole before any of its lines goes into the receipt: one that reads short
 // sells nothing and waits. Its settings are row 0 of the table "Внешний чек".
 //
@@ -103,9 +105,13 @@ private:
     [[nodiscard]] int applyInnNam(int lineNo, int field, const QString &line);
     QString lineError(int lineNo, int field, const QString &line, int code) const;
     bool polling = false;
-    // The files done with that could not be removed (name, size and time of
-    // change), left out of the polls while they stand as they were.
+    // The files done with that could not be removed (name, size, time of
+    // change and number of names), left out of the polls while they stand
+    // as they were.
     QSet<QString> notRemoved;
+    // The same of the files not read: told once each; those refused for
+    // what they are (a second name, past the bound) left out of the polls.
+    QSet<QString> toldNotRead, standsRefused;
     // The error the last registration showed at the desk.
     QString shownError;
     Tellor *deskSet = nullptr;

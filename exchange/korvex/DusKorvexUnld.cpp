@@ -538,15 +538,21 @@ int DusKorvex::luPutSmenJrnSmen(const QString &kind)
         return 0;
     }
     unldFile = rabDir + QLatin1Char('/') + fnKKM(fnUnld, starNom);
-    bool add = false;
     if (entryExists(unldFile)) {
-        add = !testUnldFile(unldFile);
-        if (!add && !remFile(unldFile)) {
+        // The back office reads and marks the file when it will: lines put
+        // into it now could be marked taken unread, or a mark made while it
+        // is replaced lost, and the lines read twice. Unasked, the journals
+        // wait for the file to be taken; a request by flag still adds to it.
+        if (!testUnldFile(unldFile)) {
+            lastMsg(14, tr("Выгрузка: файл выгрузки не обработан, журналы будут выгружены после его обработки."));
+            return 14;
+        }
+        if (!remFile(unldFile)) {
             lastMsg(14, tr("Выгрузка: файл выгрузки не удалён"));
             return 14;
         }
     }
-    return writeRun(QStringLiteral("Лок"), add);
+    return writeRun(QStringLiteral("Лок"), false);
 }
 
 int DusKorvex::luPutUnldSmenJrnSmen(const QString &kind)

@@ -1,6 +1,7 @@
 // The open-receipt saver: a line added at the end goes into the file in
 // place, any other change replaces the file whole, and the file always holds
-// exactly the bytes of the last save that answered true.
+// exactly the bytes of the last save that answered Saved, or of one that
+// answered NotDurable.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ protected:
 // removed record and two records at once replace the file whole.
 TEST_F(RecordFileSaverTest, OneRecordAddedGoesInPlaceAnyOtherChangeReplacesTheFile)
 {
-    ASSERT_TRUE(saver.save(path, recs("a")));
+    ASSERT_EQ(saver.save(path, recs("a")), SaveOutcome::Saved);
     EXPECT_EQ(z7test::readBytes(path), recs("a"));
     struct Step {
         const char *bytes;
@@ -59,7 +60,7 @@ TEST_F(RecordFileSaverTest, OneRecordAddedGoesInPlaceAnyOtherChangeReplacesTheFi
     for (const Step &s : steps) {
         SCOPED_TRACE(s.bytes);
         const quint64 before = inodeOf(path);
-        ASSERT_TRUE(saver.save(path, recs(s.bytes)));
+        ASSERT_EQ(saver.save(path, recs(s.bytes)), SaveOutcome::Saved);
         EXPECT_EQ(z7test::readBytes(path), recs(s.bytes));
         EXPECT_EQ(inodeOf(path) == before, s.inPlace);
         EXPECT_FALSE(QFile::exists(saveTempName(path)));
@@ -70,10 +71,10 @@ TEST_F(RecordFileSaverTest, OneRecordAddedGoesInPlaceAnyOtherChangeReplacesTheFi
 // the file changed and writes the bytes whole.
 TEST_F(RecordFileSaverTest, AFileChangedBehindTheSaverIsWrittenWhole)
 {
-    ASSERT_TRUE(saver.save(path, recs("ab")));
+    ASSERT_EQ(saver.save(path, recs("ab")), SaveOutcome::Saved);
     // replaced by another file of the same bytes and more
     ASSERT_TRUE(z7test::writeBytes(path, recs("abz")));
-    ASSERT_TRUE(saver.save(path, recs("abc")));
+    ASSERT_EQ(saver.save(path, recs("abc")), SaveOutcome::Saved);
     EXPECT_EQ(z7test::readBytes(path), recs("abc"));
     // appended to in place by someone else
     {
@@ -81,15 +82,15 @@ TEST_F(RecordFileSaverTest, AFileChangedBehindTheSaverIsWrittenWhole)
         ASSERT_TRUE(f.open(QIODevice::Append));
         ASSERT_EQ(f.write(recs("z")), kLen);
     }
-    ASSERT_TRUE(saver.save(path, recs("abcd")));
+    ASSERT_EQ(saver.save(path, recs("abcd")), SaveOutcome::Saved);
     EXPECT_EQ(z7test::readBytes(path), recs("abcd"));
     // removed
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(saver.save(path, recs("abcde")));
+    ASSERT_EQ(saver.save(path, recs("abcde")), SaveOutcome::Saved);
     EXPECT_EQ(z7test::readBytes(path), recs("abcde"));
     // the same bytes saved again after a removal are written again
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(saver.save(path, recs("abcde")));
+    ASSERT_EQ(saver.save(path, recs("abcde")), SaveOutcome::Saved);
     EXPECT_EQ(z7test::readBytes(path), recs("abcde"));
 }
 
@@ -109,7 +110,7 @@ TEST_F(RecordFileSaverTest, ARenameOrAnInPlaceRewriteRightAfterTheSaveIsSeen)
         ASSERT_TRUE(QDir(folder).removeRecursively() && QDir(aside).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(folder));
         RecordFileSaver s(kLen);
-        ASSERT_TRUE(s.save(file, recs("ab")));
+        ASSERT_EQ(s.save(file, recs("ab")), SaveOutcome::Saved);
         QByteArray left;  // what the file put aside must still hold
         switch (change) {
         case RenamedAway:
@@ -130,14 +131,14 @@ TEST_F(RecordFileSaverTest, ARenameOrAnInPlaceRewriteRightAfterTheSaveIsSeen)
             break;
         }
         }
-        ASSERT_TRUE(s.save(file, recs("abc")));
+        ASSERT_EQ(s.save(file, recs("abc")), SaveOutcome::Saved);
         EXPECT_EQ(z7test::readBytes(file), recs("abc"));
         if (!left.isEmpty()) {
             EXPECT_EQ(z7test::readBytes(aside + QStringLiteral("/curchek.jrn")), left);
         }
         // and the saves go on in place from there
         const quint64 before = inodeOf(file);
-        ASSERT_TRUE(s.save(file, recs("abcd")));
+        ASSERT_EQ(s.save(file, recs("abcd")), SaveOutcome::Saved);
         EXPECT_EQ(z7test::readBytes(file), recs("abcd"));
         EXPECT_EQ(inodeOf(file), before);
     }
@@ -147,14 +148,40 @@ TEST_F(RecordFileSaverTest, ARenameOrAnInPlaceRewriteRightAfterTheSaveIsSeen)
 // had, with no torn tail; the next save goes on from there.
 TEST_F(RecordFileSaverTest, AFailedAppendLeavesTheOldRecords)
 {
-    ASSERT_TRUE(saver.save(path, recs("abc")));
+    ASSERT_EQ(saver.save(path, recs("abc")), SaveOutcome::Saved);
     {
         z7test::FileSizeLimit full(3 * kLen + kLen / 2);
-        EXPECT_FALSE(saver.save(path, recs("abcd")));
+        EXPECT_EQ(saver.save(path, recs("abcd")), SaveOutcome::NotSaved);
         EXPECT_EQ(z7test::readBytes(path), recs("abc"));
     }
-    ASSERT_TRUE(saver.save(path, recs("abcd")));
+    ASSERT_EQ(saver.save(path, recs("abcd")), SaveOutcome::Saved);
     EXPECT_EQ(z7test::readBytes(path), recs("abcd"));
+}
+
+// A whole save whose folder's sync fails after the new file took the name
+// says so: the file holds the new bytes, not durably. The same bytes saved
+// again sync the folder, and the saves go on in place once it is synced.
+TEST_F(RecordFileSaverTest, ANameTheDiskMayLoseIsToldApart)
+{
+    ASSERT_EQ(saver.save(path, recs("ab")), SaveOutcome::Saved);
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "saved again" : "first");
+        z7test::SyncOfFile folder(dir.path(), true);
+        ASSERT_TRUE(folder.ready());
+        EXPECT_EQ(saver.save(path, recs("aX")), SaveOutcome::NotDurable);
+        EXPECT_EQ(z7test::readBytes(path), recs("aX"));
+        EXPECT_EQ(folder.began(), 1);
+    }
+    {
+        z7test::SyncOfFile folder(dir.path(), false);
+        ASSERT_TRUE(folder.ready());
+        EXPECT_EQ(saver.save(path, recs("aX")), SaveOutcome::Saved);
+        EXPECT_EQ(folder.began(), 1);
+    }
+    const quint64 before = inodeOf(path);
+    EXPECT_EQ(saver.save(path, recs("aXc")), SaveOutcome::Saved);
+    EXPECT_EQ(inodeOf(path), before);
+    EXPECT_EQ(z7test::readBytes(path), recs("aXc"));
 }
 
 // The work given beside an append is done once the record is written and
@@ -163,7 +190,7 @@ TEST_F(RecordFileSaverTest, AFailedAppendLeavesTheOldRecords)
 // leaves the work to its caller.
 TEST_F(RecordFileSaverTest, TheWorkBesideAnAppendIsDoneBetweenTheWriteAndTheSync)
 {
-    ASSERT_TRUE(saver.save(path, recs("a")));
+    ASSERT_EQ(saver.save(path, recs("a")), SaveOutcome::Saved);
     for (const bool fail : {false, true}) {
         SCOPED_TRACE(fail ? "the sync fails" : "the sync goes");
         const QByteArray before = z7test::readBytes(path);
@@ -173,12 +200,12 @@ TEST_F(RecordFileSaverTest, TheWorkBesideAnAppendIsDoneBetweenTheWriteAndTheSync
         int done = 0;
         int syncsBefore = -1;
         QByteArray written;
-        const bool saved = saver.save(path, after, [&] {
+        const SaveOutcome saved = saver.save(path, after, [&] {
             ++done;
             syncsBefore = sync.began();
             written = z7test::readBytes(path);
         });
-        EXPECT_EQ(saved, !fail);
+        EXPECT_EQ(saved, fail ? SaveOutcome::NotSaved : SaveOutcome::Saved);
         EXPECT_EQ(done, 1);
         EXPECT_EQ(syncsBefore, 0);
         EXPECT_EQ(written, after);
@@ -187,7 +214,7 @@ TEST_F(RecordFileSaverTest, TheWorkBesideAnAppendIsDoneBetweenTheWriteAndTheSync
     }
     // After the failed save nothing is appended: the file is written whole.
     int done = 0;
-    EXPECT_TRUE(saver.save(path, recs("abc"), [&] { ++done; }));
+    EXPECT_EQ(saver.save(path, recs("abc"), [&] { ++done; }), SaveOutcome::Saved);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(z7test::readBytes(path), recs("abc"));
 }

@@ -170,7 +170,7 @@ protected:
         savedKas = spravkas;
         savedPp = pinpad;
         savedDopPp = doppinpad;
-        PayDeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PayDeskTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(openShiftJournal(sa));
         // The rights: every operation the cashier's own.
         ASSERT_NO_FATAL_FAILURE(defaultRights(kas, QStringLiteral("/prm/prava.bin")));

@@ -233,7 +233,7 @@ protected:
     {
         savedSkidka = skidka;
         savedKas = spravkas;
-        PayDeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PayDeskTest::SetUp());
         skidka = &sk;
         pktnprd = &km;
         z7test::startUnbound(km);

@@ -98,7 +98,7 @@ protected:
         savedKas = spravkas;
         fiscReg = &osn;
         dopfiscReg = &dop;
-        DeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DeskTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(openShiftJournal(sa));
         // The rights table: every operation the cashier's by default.
         ASSERT_NO_FATAL_FAILURE(defaultRights(kas, QStringLiteral("/prm/prpolz.dop")));

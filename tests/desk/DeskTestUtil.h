@@ -103,7 +103,7 @@ class DeskTest : public ReceiptTest
 protected:
     void SetUp() override
     {
-        ReceiptTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ReceiptTest::SetUp());
         openDefaults();
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("kasopers.xml")), 0) << tabDsr->getErrText().toStdString();
         ASSERT_EQ(parseSys(work.path(), QStringLiteral("style.xml")), 0) << tabDsr->getErrText().toStdString();

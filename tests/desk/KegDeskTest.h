@@ -134,7 +134,7 @@ protected:
         savedBegChekClock = DusKorvex::begChekClock;
         clock() = QDateTime(QDate(2026, 12, 18), QTime(12, 0));
         Tellor::tovClock = []() { return clock(); };
-        StornoDeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StornoDeskTest::SetUp());
         nt.dsrSfp = m.reg->getBinTabDsr(QStringLiteral("Настройки ККТ/Сфера приложения"));
         nt.fnSfp = QStringLiteral("/prm/nastr.sfp");
         table(nt.fnSfp, nt.dsrSfp);

@@ -48,7 +48,7 @@ protected:
         savedWb = spravwgtbar;
         savedDopOk = flDopFrOk;
         flDopFrOk = true;
-        PayDeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PayDeskTest::SetUp());
         fiscReg = &fr;
         dopfiscReg = &dfr;
         lastFrStat = fr.st;

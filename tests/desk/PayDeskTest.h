@@ -25,7 +25,7 @@ protected:
         savedDopStat = doplastFrStat;
         fiscReg = &osn;
         dopfiscReg = &dop;
-        DeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DeskTest::SetUp());
         atDesk();
     }
     void TearDown() override

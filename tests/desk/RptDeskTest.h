@@ -26,7 +26,7 @@ protected:
         savedReports = reports;
         reports = service;
         savedSysAdm = sysAdm;
-        PayDeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PayDeskTest::SetUp());
         QStringList res{QStringLiteral(":/data/sys/sysadm.xml"), QStringLiteral(":/data/tab/kasrpt.xml")};
         for (const QString &r : res + extra) {
             QFile f(r);

@@ -18,7 +18,7 @@ class SimCardDeskTest : public CardDeskTest
 protected:
     void SetUp() override
     {
-        CardDeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(CardDeskTest::SetUp());
         for (const char *res : {":/data/tab/kfrsimprn.xml", ":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml"}) {
             QFile f(QString::fromLatin1(res));
             ASSERT_EQ(m.reg->xmlFileParser(&f), 0) << res << m.reg->getErrText().toStdString();

@@ -25,7 +25,7 @@ protected:
     static QDateTime registerNow() { return QDateTime(QDate(2026, 12, 17), QTime(12, 0)); }
     void SetUp() override
     {
-        CashDeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(CashDeskTest::SetUp());
         for (const char *res : {":/data/tab/kfrsimprn.xml", ":/data/sys/trprfmtsys.xml", ":/data/usr/trprfmtusr.xml"}) {
             QFile f(QString::fromLatin1(res));
             ASSERT_EQ(tabDsr->xmlFileParser(&f), 0) << res << tabDsr->getErrText().toStdString();

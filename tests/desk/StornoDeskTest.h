@@ -58,7 +58,7 @@ protected:
         savedSysAdm = sysAdm;
         savedKas = spravkas;
         savedSkidka = skidka;
-        PayDeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PayDeskTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(openShiftJournal(sa));
         // The rights at their defaults: every right belongs to the cashier.
         ASSERT_NO_FATAL_FAILURE(defaultRights(sk, QStringLiteral("/prm/prds.bin")));

@@ -53,7 +53,7 @@ protected:
     {
         savedSysAdm = sysAdm;
         savedEgais = pegaiskas;
-        PayDeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PayDeskTest::SetUp());
         fiscReg = &pOsn;
         dopfiscReg = &pDop;
         QFile map(QStringLiteral(":/data/sys/sysadm.xml"));

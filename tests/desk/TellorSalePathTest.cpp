@@ -9,9 +9,12 @@
 #include "common/MoneyArith.h"
 #include "support/CutDisk.h"
 #include "support/FailingFs.h"
+#include "support/SelfChild.h"
 #include "ui/MLabel.h"
 
 #include <QTableWidget>
+
+#include <gtest/gtest-spi.h>
 
 namespace {
 
@@ -27,6 +30,36 @@ protected:
         ASSERT_EQ(desk->pjcc->itog, 9250);
     }
 };
+
+// A disk full from the start: the set-up of the desk on the software
+// register stops at its first step that fails, with its reason, and no
+// fixture after it goes on in a world half made (the register started
+// without its table cache, and the program crashed). Run in a child: a
+// crash there is this test's failure, not the program's end.
+TEST(TellorSalePathSetUp, AFullDiskStopsTheSetUpAtItsFirstFailure)
+{
+    if (!z7test::inChild()) {
+        QByteArray out;
+        EXPECT_TRUE(z7test::runInChild(&out)) << out.right(4000).toStdString();
+        return;
+    }
+    struct Sale : TellorSalePathTest {
+        void TestBody() override {}
+        void setUp() { SetUp(); }
+        void tearDown() { TearDown(); }
+    };
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        const z7test::FileSizeLimit full(0);
+        Sale s;
+        s.setUp();
+        s.tearDown();
+    }
+    ASSERT_GE(failures.size(), 1);
+    EXPECT_TRUE(failures.GetTestPartResult(0).fatally_failed());
+}
 
 // A 92.50 sale paid by each kind lands once in the register's per-kind
 // registers; nothing non-cash is taken for cash and rounded.
@@ -211,6 +244,47 @@ TEST_F(TellorSalePathTest, AGoodsLineTheDiskDoesNotTakeIsRefused)
         desk->pjcc->tovReport();
         EXPECT_EQ(desk->pjcc->itog, total + 3000);
         EXPECT_EQ(z7test::readBytes(cur), desk->pjcc->getChek());
+    }
+}
+
+// A change the desk would take back when the file is not saved, whose new
+// file took the name but whose folder's sync failed: the file holds it, so
+// the desk keeps it too (the cashier told a power cut may lose it), and
+// what the desk holds is what the file holds.
+TEST_F(TellorSalePathTest, AChangeWhoseNameTheDiskMayLoseStaysAsTheFileHoldsIt)
+{
+    const QString cur = work.path() + QStringLiteral("/dat/curchek.jrn");
+    const QString dat = work.path() + QStringLiteral("/dat");
+    // The receipt goes on from one case to the next.
+    struct Case {
+        const char *what;
+        const char *scan;  // the change: a line scanned, or the keys
+        const char *keys;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"the first goods line", "4600000000017", "",
+         "Регистрация товара / Чек не сохранён на диске. При сбое питания строка может быть потеряна."},
+        {"a part paid in cash", nullptr, "50.00 ITOG",
+         "Оплата наличными / Чек не сохранён на диске. При сбое питания оплата может быть потеряна."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = desk->pjcc->getChek();
+        {
+            z7test::SyncOfFile folder(dat, true);
+            ASSERT_TRUE(folder.ready());
+            if (c.scan)
+                scan(c.scan);
+            else
+                type(QString::fromUtf8(c.keys));
+            EXPECT_GE(folder.began(), 1);
+        }
+        EXPECT_EQ(err(), QString::fromUtf8(c.told));
+        EXPECT_NE(desk->pjcc->getChek(), before);
+        EXPECT_EQ(z7test::readBytes(cur), desk->pjcc->getChek());
+        desk->koCancel(QStringLiteral("test"));
+        clearError();
     }
 }
 

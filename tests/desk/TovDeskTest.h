@@ -41,7 +41,7 @@ class TovDeskTest : public z7test::DeskTest
 protected:
     void SetUp() override
     {
-        DeskTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DeskTest::SetUp());
         // The rights: every operation the cashier's own.
         ASSERT_NO_FATAL_FAILURE(defaultRights(kas, QStringLiteral("/prm/prava.bin")));
         savedKas = spravkas;

@@ -304,7 +304,10 @@ TEST_F(EscPosFx, PrinterGoneMidReceiptLeavesTheRegisterAsBefore)
     EXPECT_EQ(fr.r.lastChek, before.lastChek);
     EXPECT_EQ(fr.r.sumkasnal, before.sumkasnal);
     EXPECT_EQ(fr.r.kolprd, before.kolprd);
-    EXPECT_EQ(readBytes(fr.nvramPath()), nvram);
+    // Nothing counted; the receipt stays open, in the register's memory too.
+    QByteArray open = nvram;
+    open.replace("\r\nchekStat=0\r\n", "\r\nchekStat=1\r\n");
+    EXPECT_EQ(readBytes(fr.nvramPath()), open + "chekType=2\r\n");
 }
 
 TEST_F(EscPosFx, AdditionalPrinterMarginAndHeader)

@@ -114,7 +114,11 @@ TEST_F(FrSimDay, TemplateErrorsLeaveTheReceiptUnregistered)
     EXPECT_EQ(fr.r.lastChek, 0);
     hook("650\n");
     EXPECT_EQ(fr.itog(receipt(2, 100, 100, 100)).rc, 650);
-    EXPECT_EQ(nvram(), before);
+    // Nothing counted; the receipt open, in the register's memory too.
+    EXPECT_TRUE(before.startsWith(QStringLiteral("lastChek=0\r\nchekStat=0\r\n"))) << before.toStdString();
+    EXPECT_TRUE(nvram().startsWith(QStringLiteral("lastChek=0\r\nchekStat=1\r\n"))) << nvram().toStdString();
+    EXPECT_TRUE(nvram().contains(QStringLiteral("\r\nkolprd=0\r\n")));
+    EXPECT_TRUE(nvram().endsWith(QStringLiteral("\r\nformat=2\r\nchekType=2\r\n"))) << nvram().toStdString();
     // The hook acts only with the fiscal debug switch on.
     enFrDbg = false;
     EXPECT_EQ(fr.itog(receipt(2, 100, 100, 100)).rc, 0);

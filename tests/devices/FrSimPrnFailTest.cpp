@@ -154,6 +154,35 @@ TEST_F(FrSimFail, PaperOutDuringCashInChangesNoRegister)
     ASSERT_EQ(sim.term(nullptr), 0);
 }
 
+// A receipt left open by a paper out is the register's memory's, as a real
+// register holds it: a restart finds it open, of its kind, nothing of it
+// counted; its cancel closes it for the next start too.
+TEST_F(FrSimFail, AReceiptLeftOpenByAPaperOutOutlivesARestart)
+{
+    ASSERT_EQ(fr.vnes(50000, receipt(7, 50000, 50000, 50000)).rc, 0);
+    const FrSimRegs regs = fr.r;
+    fr.askRetry = [](const QString &, const QString &) { return false; };
+    fr.failAt = int(fr.lines.size()) + 2;  // the paper ends inside the receipt
+    EXPECT_EQ(fr.itog(receipt(3, 10000, 10000, 10000)).rc, 14);
+    fr.failAt = -1;
+    {
+        MemFrSim again;
+        ASSERT_EQ(start(&again), 0);
+        const FrTypeStat st = again.stat(QStringLiteral("test"));
+        EXPECT_EQ(st.chekState, 1);
+        EXPECT_EQ(st.chekType, 3);
+        EXPECT_EQ(st.lastChek, regs.lastChek);
+        EXPECT_EQ(again.r.sumvprd, regs.sumvprd);
+        EXPECT_EQ(again.r.sumkasnal, regs.sumkasnal);
+        ASSERT_EQ(again.otmena(receipt(3, 10000, 10000, 10000)), 0);
+    }
+    MemFrSim after;
+    ASSERT_EQ(start(&after), 0);
+    EXPECT_EQ(after.stat(QStringLiteral("test")).chekState, 0);
+    EXPECT_EQ(after.r.kolotm, regs.kolotm + 1);
+    EXPECT_EQ(after.r.sumotm, regs.sumotm + 10000);
+}
+
 TEST_F(FrSimFail, SimulatorHookAnswersAfterRegistration)
 {
     FrSimul sim;

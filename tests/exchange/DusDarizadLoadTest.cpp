@@ -6,6 +6,7 @@
 #include "support/FailingFs.h"
 
 #include <QFileInfo>
+#include <QTextCodec>
 
 #include <memory>
 
@@ -105,6 +106,21 @@ TEST_F(DarizadLoadTest, DepartmentLayoutWithoutEgais)
     writeUnits({{0, "Штука"}, {1, "Килограмм"}});
     ASSERT_EQ(load("products_only.xml"), 0) << link.getLastMsg().toStdString();
     EXPECT_EQ(goodsTexts(), golden("products_only_alk.rec"));
+}
+
+// The cloud may answer in another code page than UTF-8, naming it in its
+// XML declaration: the goods read as from the same reply in UTF-8.
+TEST_F(DarizadLoadTest, AReplyInWindows1251ReadsAsInUtf8)
+{
+    ASSERT_EQ(konf(QStringLiteral("Zovarad_Отдел")).first, 0);
+    writeUnits({{0, "Штука"}, {1, "Килограмм"}});
+    QString text = QString::fromUtf8(fixture(QStringLiteral("darizad_goods"), QStringLiteral("full.xml")));
+    ASSERT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
+    text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"windows-1251\""));
+    peer.on("POST", "/apiv3/products/get/", QTextCodec::codecForName("Windows-1251")->fromUnicode(text));
+    ASSERT_EQ(link.execReport(QStringLiteral("Глм: Ручная загрузка"), nullptr), 0) << link.getLastMsg().toStdString();
+    EXPECT_EQ(lineFile(), fixture(QStringLiteral("darizad_goods"), QStringLiteral("full.txt")));
+    EXPECT_EQ(goodsTexts(), golden("full_otd.rec"));
 }
 
 TEST_F(DarizadLoadTest, AFailedDownloadChangesNothing)

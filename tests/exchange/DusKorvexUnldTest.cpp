@@ -667,6 +667,37 @@ TEST_F(KorvexUnld, MarksAfterAFileTakenMeanwhileAreRefused)
     EXPECT_EQ(readBytes(file), taken);
 }
 
+// The unload unasked (the shift's, the watcher's) leaves a file the back
+// office has not taken as it is: it may be reading it, and would mark
+// lines taken it never read, or lose its mark on the file replaced and read
+// its lines twice. The journals wait, unmarked, and go in a file of their
+// own once the back office has taken it.
+TEST_F(KorvexUnld, TheUnaskedUnloadLeavesAFileTheBackOfficeHasNotTaken)
+{
+    shift(1, receipt(1, 1000));
+    ASSERT_EQ(dk.luPutUnldSmenJrnSmen(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    ASSERT_TRUE(dk.creUnldFlag());
+    ASSERT_TRUE(marked(1));
+    const QByteArray first = readBytes(out());
+    ASSERT_TRUE(first.startsWith("#\r\n1\r\n1\r\n")) << first.constData();
+    shift(2, receipt(1, 2000));
+    dk.lastMsgClear();
+    EXPECT_EQ(dk.luPutUnldSmenJrnSmen(QStringLiteral("Лок")), 14);
+    EXPECT_TRUE(dk.getMsgText().contains(QStringLiteral("файл выгрузки не обработан"))) << dk.getMsgText().toStdString();
+    EXPECT_EQ(readBytes(out()), first);
+    EXPECT_FALSE(marked(2));
+    QByteArray taken = first;
+    taken[0] = '@';
+    ASSERT_TRUE(writeBytes(out(), taken));
+    EXPECT_EQ(dk.luPutUnldSmenJrnSmen(QStringLiteral("Лок")), 0) << dk.getLastMsg().toStdString();
+    ASSERT_TRUE(dk.creUnldFlag());
+    const QByteArray second = readBytes(out());
+    EXPECT_TRUE(second.startsWith("#\r\n1\r\n2\r\n")) << second.constData();
+    EXPECT_TRUE(second.contains("\r\n20000;")) << second.constData();
+    EXPECT_FALSE(second.contains("\r\n10000;")) << second.constData();
+    EXPECT_TRUE(marked(2));
+}
+
 // The unload folder made hostile: the back office's request flag and an
 // untaken unload file are read below the folder's root only; a pipe planted
 // at their names holds no unload (and no desk) on it.
@@ -698,8 +729,13 @@ TEST_F(KorvexUnld, HostileUnloadFolder)
                [&] { return dk.luPutFlagSmenJrn(QStringLiteral("Лок")) == 0 && kept() && marked(1); }));
     h.check(op(QStringLiteral("выгрузка Korvex чеков по флагу"), "c\r\n12;\r\n",
                [&] { return dk.luPutFlagSmenJrn(QStringLiteral("Лок")) == 0 && kept(); }));
-    h.check(op(QStringLiteral("выгрузка Korvex по концу смены"), nullptr,
-               [&] { return dk.luPutUnldSmenJrnSmen(QStringLiteral("Лок")) == 0 && kept() && marked(1); }));
+    // unasked, the run leaves the untaken file as it is (a plain file only
+    // read back: a pipe planted there would hold the test)
+    h.check(op(QStringLiteral("выгрузка Korvex по концу смены"), nullptr, [&] {
+        const bool left = dk.luPutUnldSmenJrnSmen(QStringLiteral("Лок")) == 14 && !marked(1);
+        const QFileInfo f(out());
+        return left && f.isFile() && !f.isSymLink() && readBytes(out()) == untaken;
+    }));
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();
     EXPECT_GT(h.runs, 0);
 }

@@ -291,13 +291,13 @@ TEST_P(FileKeshChangeTest, TheOpenReceiptIsSavedWholeAfterEveryChange)
         if (wholeSeconds())
             waitForNewSecond();
         RecordFileSaver saver(recLen);
-        ASSERT_TRUE(saver.save(path, rec(1)));
-        ASSERT_TRUE(saver.save(path, rec(1) + rec(2)));
+        ASSERT_EQ(saver.save(path, rec(1)), SaveOutcome::Saved);
+        ASSERT_EQ(saver.save(path, rec(1) + rec(2)), SaveOutcome::Saved);
         ASSERT_TRUE(c.make(path, rec(7) + rec(8)));
-        ASSERT_TRUE(saver.save(path, rec(1) + rec(2) + rec(3)));
+        ASSERT_EQ(saver.save(path, rec(1) + rec(2) + rec(3)), SaveOutcome::Saved);
         EXPECT_EQ(readBytes(path).toHex(), (rec(1) + rec(2) + rec(3)).toHex());
         ASSERT_TRUE(rewriteInPlace(path, rec(4) + rec(5) + rec(6)));
-        ASSERT_TRUE(saver.save(path, rec(1) + rec(2) + rec(3) + rec(9)));
+        ASSERT_EQ(saver.save(path, rec(1) + rec(2) + rec(3) + rec(9)), SaveOutcome::Saved);
         EXPECT_EQ(readBytes(path).toHex(), (rec(1) + rec(2) + rec(3) + rec(9)).toHex());
     }
 }

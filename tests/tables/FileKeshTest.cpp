@@ -385,6 +385,30 @@ TEST_F(FileKeshTest, UncachedFileIsReadAndWrittenOnDisk)
     EXPECT_TRUE(FileKesh::getRec(wd.path(name), 2, dsr).isEmpty());
 }
 
+// A table written behind the cache with a part record at its end (another
+// program's, in the work folder or in the exchange folder): the records
+// added go behind its whole records, the part record cut off, not behind
+// the part where the layout has no record.
+TEST_F(FileKeshTest, RecordsAddedAfterAPartRecordWrittenBehindTheCacheLieWhole)
+{
+    const QString obm = wd.path(QStringLiteral("/obmen"));
+    ASSERT_TRUE(QDir().mkpath(obm + QStringLiteral("/egais")));
+    ForeignGround::setExchangeFolder(obm);
+    for (const char* n : {"/dat/u.bin", "/obmen/egais/u.bin"}) {
+        SCOPED_TRACE(n);
+        const QString name = QString::fromLatin1(n);
+        ASSERT_TRUE(writeBytes(wd.path(name), recs(2)));
+        ASSERT_GE(fk.setFileAttr(name, dsr, false, false), 0);
+        ASSERT_TRUE(writeBytes(wd.path(name), recs(2) + QByteArray("xy")));
+        EXPECT_TRUE(fk.dobRec(name, rec(QStringLiteral("y"), 6)));
+        EXPECT_EQ(readBytes(wd.path(name)).toHex(), (recs(2) + rec(QStringLiteral("y"), 6)).toHex());
+        ASSERT_TRUE(writeBytes(wd.path(name), recs(2) + QByteArray("xy")));
+        EXPECT_EQ(fk.dobavRecDflt(name, 1), 0);
+        EXPECT_EQ(readBytes(wd.path(name)).toHex(), (recs(2) + dsr->dfltRec).toHex());
+    }
+    ForeignGround::setExchangeFolder(QString());
+}
+
 TEST_F(FileKeshTest, CopyAndCompareFiles)
 {
     const QString a = QStringLiteral("/prm/a.bin");

@@ -4,7 +4,9 @@
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
 #include "tables/TabDsr.h"
+#include "tables/FileKesh.h"
 #include "tables/TabDsrTestUtil.h"
+#include "support/FailingFs.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
@@ -180,6 +182,36 @@ TEST_F(SortMergeTest, SortsFilesAndChecksOrder)
     EXPECT_TRUE(sm.stTestSort(path("empty.bin"), k, fld(k, "ключ")));
     EXPECT_TRUE(sm.stSort(path("empty.bin"), k, fld(k, "ключ")));
     EXPECT_EQ(readFile("empty.bin"), QByteArray());
+}
+
+// A table the cache holds is sorted through it: its copy is the sorted
+// table at once. A record write of it cut short is put back before the sort
+// reads it: the torn record is not sorted in, and its old bytes are not put
+// back later over the sorted file.
+TEST_F(SortMergeTest, ATableTheCacheHoldsIsSortedThroughIt)
+{
+    FileKesh fk;
+    FileKesh *const kept = fileKesh;
+    fileKesh = &fk;
+    const QString file = path("c.bin");
+    const QStringList in{"3;0;01-01-24;c", "1;0;01-01-24;a", "2;0;01-01-24;b"};
+    const QStringList sorted{"1;0;01-01-24;a", "2;0;01-01-24;b", "3;0;01-01-24;c"};
+    writeFile("c.bin", recs(k, in));
+    ASSERT_GE(fk.setFileAttr(file, k, false, true, true), 0);
+    ASSERT_EQ(lines(k, fk.getFile(file).value_or(QByteArray())), in);
+    {
+        z7test::FileStopsMidWrite stop(file, quint64(k->recLen / 2));
+        ASSERT_TRUE(stop.ready());
+        EXPECT_FALSE(fk.setRec(file, 0, recs(k, {"9;9;09-09-24;zz"})));
+        ASSERT_TRUE(stop.stopped());
+    }
+    ASSERT_TRUE(QFileInfo::exists(FileKesh::undoName(file)));
+    SortMerge sm(10000);
+    ASSERT_TRUE(sm.stSort(file, k, fld(k, "ключ")));
+    EXPECT_FALSE(QFileInfo::exists(FileKesh::undoName(file)));
+    EXPECT_EQ(fileLines(k, "c.bin"), sorted);
+    EXPECT_EQ(lines(k, fk.getFile(file).value_or(QByteArray())), sorted);
+    fileKesh = kept;
 }
 
 TEST_F(SortMergeTest, UnorderedKeyKeepsInputOrder)

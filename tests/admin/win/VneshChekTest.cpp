@@ -250,6 +250,33 @@ TEST_F(VchTest, OnlyAPlainFileOfTheFolderIsSold)
     EXPECT_FALSE(kept(QStringLiteral("plain.vch")));
 }
 
+// A file the folder's root refuses for what it is (a second name of the
+// file elsewhere) is told in the log once and not read again while it
+// stands so; once it changes (its other name gone) it is sold.
+TEST_F(VchTest, ARefusedFileIsToldOnceAndTakenOnceItChanges)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString other = outside.path() + QStringLiteral("/other.vch");
+    put(QStringLiteral("h.vch"), QStringLiteral("Хлеб;1;25.50;1\r\n"));
+    ASSERT_EQ(::link(QFile::encodeName(file(QStringLiteral("h.vch"))).constData(), QFile::encodeName(other).constData()), 0);
+    const bool keptFlag = SysLog::flLoadMsg;
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    for (int i = 0; i < 3; ++i)
+        vch.testChangeDir();
+    const QStringList told = SysLog::loadMsgList.filter(QStringLiteral("h.vch"));
+    SysLog::flLoadMsg = keptFlag;
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("у файла больше одного имени"))) << told.first().toStdString();
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(kept(QStringLiteral("h.vch")));
+    ASSERT_TRUE(QFile::remove(other));
+    vch.testChangeDir();
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("Хлеб/1000/25.50/1")});
+    EXPECT_FALSE(kept(QStringLiteral("h.vch")));
+}
+
 // The removal of a file done with is on the disk before the poll ends: a
 // power cut after it cannot bring the file back to be sold again at the
 // restart. A file refused at its first line writes nothing else.
