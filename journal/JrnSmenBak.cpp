@@ -83,6 +83,12 @@ bool JrnSmen::initBak()
     }
     bakFolderName = getRezCpy(QStringLiteral("Папка обмена:название папки для копирования"), QStringLiteral("jrnbak"));
     bakDevice = getRezCpy(QStringLiteral("устройство"), QStringLiteral("-"));
+    // The copies lie below the exchange folder: without one nothing is
+    // copied (a folder at the file system's root is nobody's exchange).
+    if (sobmPath.isEmpty()) {
+        lastMsg(1, tr("Нет папки обмена для резервного копирования журналов."));
+        return false;
+    }
     usbOn = bakDevice == QStringLiteral("флеш-диск");
     httpOn = bakDevice == QStringLiteral("HTTP-сервер");
     blockOther = false;

@@ -965,6 +965,17 @@ TEST_F(JrnSmenCopies, ExchangeFolder)
     EXPECT_TRUE(QFile::exists(copy));
 }
 
+TEST_F(JrnSmenCopies, NoExchangeFolderCopiesNothing)
+{
+    // An empty exchange path would put the copies' folder at the root.
+    sobmPath.clear();
+    EXPECT_FALSE(device(QStringLiteral("папка обмена")));
+    EXPECT_TRUE(js.getLastMsg().contains(QStringLiteral("Нет папки обмена"))) << js.getLastMsg().toStdString();
+    EXPECT_FALSE(js.bakOn);
+    ASSERT_TRUE(js.putRec(rec(1)));
+    EXPECT_FALSE(js.bakErr);
+}
+
 TEST_F(JrnSmenCopies, UsbDisk)
 {
     QList<QStringList> calls;
