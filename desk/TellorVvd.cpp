@@ -787,6 +787,8 @@ int Tellor::koPi()
     if (lblTekTovar)
         lblTekTovar->clear();
     lastOprRec = jrn->creSum1Rec(QStringLiteral("PI"), pjcc->itog, 0);
+    // The buyer sees the subtotal asked for.
+    dpRec = lastOprRec;
     if (sale)
         wid2EditOtkr(QStringLiteral("ИТОГО"), pjcc->itog, QStringLiteral("ПОЛУЧЕНО"));
     return 0;

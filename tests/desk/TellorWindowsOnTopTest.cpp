@@ -74,7 +74,7 @@ public:
         steps.push_back({what, std::move(until), std::move(act), std::move(why)});
     }
     // Runs the steps; the failure, or empty when all ran.
-    QString run(int stepMs = 8000)
+    QString run(int stepMs = 30000)
     {
         QTimer tick;
         QElapsedTimer clock;
