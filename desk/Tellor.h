@@ -677,6 +677,8 @@ public:
     void wid3Zakr();
     void wid4Zakr();
     bool isNdoOtkr() const;
+    // Сброс done: a sale paid in part shows its payment window again.
+    void paidRestBack();
     void vvOtkr(int summa, const QString &operation);
     // Opens the prompt window with its caption; false when the screen has
     // no prompt window.

@@ -46,3 +46,35 @@ TEST_F(TellorDemoTillWalkTest, TheBuyerSeesTheSubtotalAtSubtotal)
 }
 
 } // namespace
+
+namespace {
+
+// A card refused (and reversed) for the rest of a sale paid in part in
+// cash: once Сброс closes the refusal the window shows again what was paid
+// and what is left, and the rest is paid in cash from it.
+TEST_F(TellorDemoTillWalkTest, ARefusedCardLeavesTheRestInSight)
+{
+    opt("запрос подтверждения при оплате безналичными", "-");
+    openDesk(1111);
+    sellBread();
+    type("4600000000022");
+    key(Qt::Key_Return);
+    type("50");
+    key(Qt::Key_F5);  // Наличные: 50.00 of 134.90
+    const QString paidPart = QStringLiteral("|НАЛИЧНЫЕ|50.00|ОСТАТОК|84.90|");
+    ASSERT_TRUE(screenText().contains(paidPart)) << screenText().toStdString();
+    // The bank approves 2 kopecks more: the desk reverses it and refuses.
+    pin = QStringLiteral("9003");
+    key(Qt::Key_F6);  // Карта
+    EXPECT_TRUE(err().contains(QStringLiteral("Банк одобрил сумму 84.92 вместо суммы к оплате 84.90.")))
+        << err().toStdString();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(desk->lastErrCode, 0) << err().toStdString();
+    EXPECT_TRUE(screenText().contains(paidPart)) << screenText().toStdString();
+    shootScreen(QStringLiteral("walk-card-refused-rest"));
+    type("100");
+    plus();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+}
+
+} // namespace
