@@ -754,6 +754,9 @@ private:
     QWidget *kiBar(int x, int w, int h);
     [[nodiscard]] bool kiParamMissing(const QString &item);
     void valFill(const Widget &w, const ValWin &v, const QList<QPair<QString, int>> &rows, bool edit, bool readOnly);
+    void keepHotKeysFree(const Widget &w);
+    // How much of a caption's width its value takes (0: none).
+    static int captionGap(const QLabel *caption, const QWidget *value);
     void valZakr(const Widget &w);
     void deskFocus();
 
@@ -866,6 +869,9 @@ public:
     // The mark left holds money the register took and the journal refused
     // at the start: it is journalled before the next document begins.
     bool vvdToJournal = false;
+    // The open receipt's file holds the lines of a cash in, a cash out or a
+    // declaration being typed (a crash leaves them for the start to tell).
+    bool vvdOnDisk = false;
     // A move to a store the start finished (the receipt taken off the
     // desk): the opening tells the cashier where the receipt went.
     QString storeMoveTold;
@@ -1252,6 +1258,7 @@ private:
     // The open receipt's file holds the image (nothing when empty); the
     // document in memory stays as it was. False when it is not on the disk.
     [[nodiscard]] bool vvdFile(const QByteArray &image);
+    void vvdSave();
     void vvdRestart();
     [[nodiscard]] int korrOtkr(int type);
 
