@@ -8,14 +8,44 @@
 
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
+#include "devices/FrSimPrn.h"
+#include "support/TestFiles.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+#include <QSize>
 #include <QString>
+#include <QPushButton>
 
 namespace {
 
 class TellorDemoTillWalkTest : public z7test::DemoDeskTest
 {
 protected:
+    // The screen the program is given ("размер экрана"), when set before a
+    // start.
+    QSize screen;
+    void beforeStart() override
+    {
+        if (!screen.isValid())
+            return;
+        const QByteArray entry = QStringLiteral("<rabpap n=\"размер экрана\" papka=\"%1,%2\"/>\n</docs>")
+                                     .arg(screen.width())
+                                     .arg(screen.height())
+                                     .toUtf8();
+        QByteArray config = z7test::readBytes(root + QStringLiteral("config.xml"));
+        ASSERT_TRUE(config.contains("</docs>"));
+        config.replace("</docs>", entry);
+        ASSERT_TRUE(z7test::writeBytes(root + QStringLiteral("config.xml"), config));
+    }
+    // The program started anew on a screen of that size.
+    void startOn(QSize size)
+    {
+        TearDown();
+        screen = size;
+        startRoot.clear();
+        SetUp();
+    }
     DpSimul *display() const { return qobject_cast<DpSimul *>(dplPok); }
     QString shown() const
     {
@@ -75,6 +105,169 @@ TEST_F(TellorDemoTillWalkTest, ARefusedCardLeavesTheRestInSight)
     type("100");
     plus();
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A cash in or a payout typed and left before its registration by a crash
+// (the program stopped with the document's line in it) was made on no
+// register: the desk that starts again says so once, and the next start
+// says nothing. One cancelled before the crash leaves nothing to tell.
+TEST_F(TellorDemoTillWalkTest, ACashDocumentACrashLeftUnregisteredIsTold)
+{
+    struct Case {
+        const char *entry;
+        const char *amount;
+        bool cancelled;
+        const char *told;
+    } cases[] = {{"Внесение", "500", false, "Внесение 500.00 не выполнено: "},
+                 {"Выплата", "100", false, "Выплата 100.00 не выполнена: "},
+                 {"Внесение", "300", true, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.amount);
+        auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+        ASSERT_NE(sim, nullptr);
+        sim->r.sumkasnal = 100000;  // cash to pay out
+        openDesk(1111);
+        adminAnswers();
+        menu(QString::fromUtf8(c.entry));
+        type(c.amount);
+        plus();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        if (c.cancelled) {
+            key(Qt::Key_F8);
+            key(Qt::Key_Escape);
+        }
+        const QString tape = z7test::readText(sim->tapePath());
+        // The program stops here; it starts again on its folder.
+        const QString folder = root;
+        for (int start = 1; start <= 2; ++start) {
+            TearDown();
+            startRoot = folder;
+            SetUp();
+            openDesk(1111);
+            const std::string told = start == 1 ? c.told : "";
+            EXPECT_EQ(desk->lastErrText.left(int(QString::fromUtf8(told.c_str()).size())).toStdString(), told)
+                << "start " << start << ": " << err().toStdString();
+            EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+            EXPECT_EQ(desk->chekStat, 0);
+            if (start == 1)
+                shootScreen(QStringLiteral("walk-cash-document-told"));
+            key(Qt::Key_Escape);
+        }
+        auto *again = dynamic_cast<FrSimPrn *>(fiscReg);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(z7test::readText(again->tapePath()), tape) << "the register printed something";
+        TearDown();
+        startRoot.clear();
+        SetUp();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The window of a cash in just made, and the change window of a sale, stand
+// clear of the hot keys: a touch on a hot key reaches the key. A payout by
+// its hot key (the amount typed before it) leaves the entry line empty.
+TEST_F(TellorDemoTillWalkTest, TheHotKeysStayInReachAfterACashDocument)
+{
+    auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+    ASSERT_NE(sim, nullptr);
+    sim->r.sumkasnal = 100000;
+    openDesk(1111);
+    adminAnswers();
+    QList<QPushButton *> hot;
+    ASSERT_NE(desk->gorKlavWid.widget, nullptr);
+    for (QPushButton *pb : desk->gorKlavWid.widget->findChildren<QPushButton *>())
+        if (pb->isVisibleTo(desk->kasWin) && !pb->text().isEmpty())
+            hot << pb;
+    ASSERT_FALSE(hot.isEmpty());
+    // Every hot key is what a touch at its middle reaches.
+    const auto reached = [this, &hot](const char *when) {
+        for (QPushButton *pb : hot) {
+            const QPoint middle = pb->mapTo(desk->kasWin, pb->rect().center());
+            QWidget *at = desk->kasWin->childAt(middle);
+            EXPECT_TRUE(at == pb || pb->isAncestorOf(at))
+                << when << ": a touch on " << pb->text().toStdString() << " reaches "
+                << (at ? at->objectName().toStdString() : "nothing");
+        }
+    };
+    menu(QStringLiteral("Внесение"));
+    type("500");
+    plus();
+    plus();
+    ASSERT_EQ(desk->lblTekTovar->text(), QStringLiteral("Внесение 500.00 выполнено.")) << err().toStdString();
+    ASSERT_TRUE(desk->vvWin.widget->isVisible());
+    reached("cash in made");
+    shootScreen(QStringLiteral("walk-cash-in-made"));
+    key(Qt::Key_Escape);
+
+    sellBread();
+    type("100");
+    plus();
+    ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+    reached("change shown");
+    key(Qt::Key_Escape);
+
+    type("100");
+    for (QPushButton *pb : hot)
+        if (pb->text() == QStringLiteral("Выплата"))
+            QTest::mouseClick(pb, Qt::LeftButton);
+    EXPECT_EQ(desk->lblTekTovar->text(), QStringLiteral("Выплата 100.00 выполнена.")) << err().toStdString();
+    EXPECT_EQ(desk->edVvod->text(), QString());
+}
+
+} // namespace
+
+namespace {
+
+// The closing window of a return paid out in cash: each caption ends clear
+// of its value ("НАЛИЧНЫЕ: К ВЫДАЧЕ" ran into its field).
+TEST_F(TellorDemoTillWalkTest, TheReturnsClosingCaptionsEndBeforeTheirValues)
+{
+    for (const QSize size : {QSize(1280, 1024), QSize(800, 600)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        startOn(size);
+        openDesk(1111);
+        adminAnswers();
+        auto *sim = dynamic_cast<FrSimPrn *>(fiscReg);
+        ASSERT_NE(sim, nullptr);
+        sellBread();
+        plus();
+        key(Qt::Key_Escape);
+        type(QByteArray::number(sim->stat(QStringLiteral("test")).lastChek).constData());
+        key(Qt::Key_F7);
+        plus();
+        plus();
+        ASSERT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        shootScreen(QStringLiteral("walk-return-closing"));
+        int rows = 0;
+        for (const Tellor::ValWin *v : {&desk->w2, &desk->w21, &desk->w3, &desk->w4}) {
+            for (int i = 0; i < 4; ++i) {
+                const QLabel *caption = v->lb[i];
+                if (!caption || !caption->isVisible() || caption->text().isEmpty())
+                    continue;
+                const QWidget *value = i < 3 && v->w[i] && v->w[i]->isVisible() && !v->w[i]->text().isEmpty()
+                                           ? static_cast<const QWidget *>(v->w[i])
+                                           : v->edit;
+                ASSERT_NE(value, nullptr);
+                const int end = caption->mapTo(desk->kasWin, caption->contentsRect().topLeft()).x()
+                                + QFontMetrics(caption->font()).horizontalAdvance(caption->text());
+                int start = value->mapTo(desk->kasWin, QPoint(0, 0)).x();
+                if (const auto *l = qobject_cast<const QLabel *>(value))
+                    start = l->mapTo(desk->kasWin, l->contentsRect().topRight()).x()
+                            - QFontMetrics(l->font()).horizontalAdvance(l->text());
+                EXPECT_LE(end + 8, start) << caption->text().toStdString() << " runs into its value";
+                ++rows;
+            }
+        }
+        EXPECT_GE(rows, 2);
+        key(Qt::Key_Escape);
+    }
 }
 
 } // namespace
