@@ -9,6 +9,8 @@
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
 #include "devices/FrSimPrn.h"
+#include "ui/DeviceWindows.h"
+#include "../ui/UiTestUtil.h"
 #include "support/TestFiles.h"
 
 #include <QFontMetrics>
@@ -16,6 +18,8 @@
 #include <QSize>
 #include <QString>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QApplication>
 
 namespace {
 
@@ -122,8 +126,8 @@ TEST_F(TellorDemoTillWalkTest, ACashDocumentACrashLeftUnregisteredIsTold)
         const char *amount;
         bool cancelled;
         const char *told;
-    } cases[] = {{"Внесение", "500", false, "Внесение 500.00 не выполнено: "},
-                 {"Выплата", "100", false, "Выплата 100.00 не выполнена: "},
+    } cases[] = {{"Внесение", "500", false, "Внесение 500.00 не выполнено."},
+                 {"Выплата", "100", false, "Выплата 100.00 не выполнена."},
                  {"Внесение", "300", true, ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " " + c.amount);
@@ -154,7 +158,7 @@ TEST_F(TellorDemoTillWalkTest, ACashDocumentACrashLeftUnregisteredIsTold)
             EXPECT_EQ(desk->pjcc->getRecCount(), 0);
             EXPECT_EQ(desk->chekStat, 0);
             if (start == 1)
-                shootScreen(QStringLiteral("walk-cash-document-told"));
+                shootScreen(QStringLiteral("walk-cash-document-told-%1").arg(QLatin1String(c.amount)));
             key(Qt::Key_Escape);
         }
         auto *again = dynamic_cast<FrSimPrn *>(fiscReg);
@@ -267,6 +271,65 @@ TEST_F(TellorDemoTillWalkTest, TheReturnsClosingCaptionsEndBeforeTheirValues)
         }
         EXPECT_GE(rows, 2);
         key(Qt::Key_Escape);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The goods search with the simulators' panel open: no window of the panel
+// stands over the goods a row shows, and the caption of every key fits the
+// key, on a small screen as on a large one.
+TEST_F(TellorDemoTillWalkTest, TheSearchListAndItsKeysStayInSight)
+{
+    for (const QSize size : {QSize(800, 600), QSize(1280, 1024)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        startOn(size);
+        openDesk(1111);
+        DeviceWindows::setOpen(true);
+        sellBread();
+        ASSERT_TRUE(DeviceWindows::inUse());
+        bool looked = false;
+        answerModal([&](QWidget *dlg) {
+            looked = true;
+            QCoreApplication::processEvents();
+            QList<QRect> panel;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (DeviceWindows::isMarked(t) && t->isVisible())
+                    panel << t->frameGeometry();
+            const auto *table = dlg->findChild<QTableWidget *>(QStringLiteral("TabWid"));
+            ASSERT_NE(table, nullptr);
+            const QRect seen = table->viewport()->rect();
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    const QTableWidgetItem *item = table->item(r, c);
+                    const QRect cell = table->visualItemRect(item).intersected(seen);
+                    if (!item || item->text().trimmed().isEmpty() || cell.isEmpty())
+                        continue;
+                    const int width =
+                        qMin(cell.width(), QFontMetrics(table->font()).horizontalAdvance(item->text().trimmed()));
+                    const int left = item->textAlignment() & Qt::AlignRight ? cell.right() + 1 - width : cell.left();
+                    const QRect text(table->viewport()->mapToGlobal(QPoint(left, cell.top())), QSize(width, cell.height()));
+                    for (const QRect &p : panel)
+                        EXPECT_FALSE(p.intersects(text)) << item->text().toStdString() << " is covered";
+                }
+            for (const QPushButton *pb : dlg->findChildren<QPushButton *>()) {
+                if (!pb->isVisible() || pb->text().isEmpty())
+                    continue;
+                const QFontMetrics fm(pb->font());
+                const QStringList lines = pb->text().split(QLatin1Char('\n'));
+                for (const QString &l : lines)
+                    EXPECT_LE(fm.horizontalAdvance(l), pb->width()) << l.toStdString();
+                EXPECT_LE(lines.size() * fm.height(), pb->height()) << pb->text().toStdString();
+            }
+            shootScreen(QStringLiteral("walk-search-%1").arg(size.width()));
+            static_cast<QDialog *>(dlg)->reject();
+        });
+        for (QPushButton *pb : desk->osnKlav.widget->findChildren<QPushButton *>())
+            if (pb->text() == QStringLiteral("Поиск"))
+                QTest::mouseClick(pb, Qt::LeftButton);
+        EXPECT_TRUE(looked);
     }
 }
 
