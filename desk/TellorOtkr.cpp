@@ -499,10 +499,9 @@ void Tellor::otkrChekBack()
         const int type = pjcc->chekType;
         const QString title = vvdTitle(type);
         const QString made = type == 7 ? QStringLiteral("не выполнено") : QStringLiteral("не выполнена");
-        const QString text = QStringLiteral("%1 %2 %3: работа кассы прервалась до его регистрации на ФР. "
-                                            "Документ не сделан, повторите его.")
+        const QString text = QStringLiteral("%1 %2 %3.")
                                  .arg(title, TabDsr::int64ToStr(pjcc->itog, 4, QString()).trimmed(), made);
-        SysLoad::logErrT(QStringLiteral("Tellor::otkr: ") + text);
+        SysLoad::logErrT(QStringLiteral("Tellor::otkr: %1 Касса остановилась до регистрации документа.").arg(text));
         clearChekFile(title);
         if (lastErrCode == 0)
             outError(1, QStringLiteral("Вход в режим продаж"), text);
