@@ -1,25 +1,29 @@
 // A newcomer's shift at the demo till, with the keys reaching the desk as a
-// person's do: what the buyer's display shows at the subtotal, the
-// administrator's list after a report, a card refused in a part-paid
-// receipt, a cash document left unregistered by a crash, and the texts and
-// panels of the desk.
+// person's do: what the buyer's display shows at the subtotal, a card
+// refused in a part-paid receipt, a cash document left unregistered by a
+// crash, the windows of a payment or a cash document beside the hot keys,
+// the captions of the closing window, and the goods search with the
+// simulators' panel open, on a small screen and a large one. The screen is
+// shot to Z7_SHOT_DIR when it is set (run under xvfb-run with
+// QT_QPA_PLATFORM=xcb to see what a person sees).
 
 #include "DemoDeskTest.h"
 
+#include "../ui/UiTestUtil.h"
+
+#include "devices/FrSimPrn.h"
 #include "devices/display/win/DpSimul.h"
 #include "devices/display/win/DpSimulWin.h"
-#include "devices/FrSimPrn.h"
-#include "ui/DeviceWindows.h"
-#include "../ui/UiTestUtil.h"
 #include "support/TestFiles.h"
+#include "ui/DeviceWindows.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QSize>
 #include <QString>
-#include <QPushButton>
 #include <QTableWidget>
-#include <QApplication>
 
 namespace {
 
@@ -79,9 +83,6 @@ TEST_F(TellorDemoTillWalkTest, TheBuyerSeesTheSubtotalAtSubtotal)
     }
 }
 
-} // namespace
-
-namespace {
 
 // A card refused (and reversed) for the rest of a sale paid in part in
 // cash: once Сброс closes the refusal the window shows again what was paid
@@ -111,9 +112,6 @@ TEST_F(TellorDemoTillWalkTest, ARefusedCardLeavesTheRestInSight)
     EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
 }
 
-} // namespace
-
-namespace {
 
 // A cash in or a payout typed and left before its registration by a crash
 // (the program stopped with the document's line in it) was made on no
@@ -170,9 +168,6 @@ TEST_F(TellorDemoTillWalkTest, ACashDocumentACrashLeftUnregisteredIsTold)
     }
 }
 
-} // namespace
-
-namespace {
 
 // The window of a cash in just made, and the change window of a sale, stand
 // clear of the hot keys: a touch on a hot key reaches the key. A payout by
@@ -225,9 +220,6 @@ TEST_F(TellorDemoTillWalkTest, TheHotKeysStayInReachAfterACashDocument)
     EXPECT_EQ(desk->edVvod->text(), QString());
 }
 
-} // namespace
-
-namespace {
 
 // The closing window of a return paid out in cash: each caption ends clear
 // of its value ("НАЛИЧНЫЕ: К ВЫДАЧЕ" ran into its field).
@@ -274,9 +266,6 @@ TEST_F(TellorDemoTillWalkTest, TheReturnsClosingCaptionsEndBeforeTheirValues)
     }
 }
 
-} // namespace
-
-namespace {
 
 // The goods search with the simulators' panel open: no window of the panel
 // stands over the goods a row shows, and the caption of every key fits the
