@@ -424,6 +424,8 @@ void TermProc::initDkDpFrom(const QList<QRect> &screens, int primary)
         secondScreen = primaryScreen == 1 ? 0 : 1;
         const QRect second = screens.at(secondScreen);
         pSecondScreen = new QWidget();
+        // The buyer's screen leaves the keyboard with the cashier's windows.
+        pSecondScreen->setAttribute(Qt::WA_ShowWithoutActivating);
         pSecondScreen->setGeometry(second);
         dk2_x = second.x();
         dk2_y = second.y();

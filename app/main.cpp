@@ -17,6 +17,7 @@
 #include "tables/TabDsr.h"
 #include "fiscal/win/FrErrCaseWin.h"
 #include "ui/OperatorMessageWin.h"
+#include "ui/WindowsOnTop.h"
 #include "ui/PopupWins.h"
 #include "devices/FrSimPrn.h"
 #include "devices/ScanRS232.h"
@@ -120,6 +121,7 @@ int main(int argc, char **argv)
 
     SysLoad::initCodecs();
     OperatorMessageWin::install();
+    WindowsOnTop::install();
     // The window floor behind the model's questions: register faults, the
     // simulator's tape, the clock the software register sets.
     ChekTapeWin::install();

@@ -684,6 +684,8 @@ public:
     void wid3Zakr();
     void wid4Zakr();
     bool isNdoOtkr() const;
+    // Сброс done: a sale paid in part shows its payment window again.
+    void paidRestBack();
     void vvOtkr(int summa, const QString &operation);
     // Opens the prompt window with its caption; false when the screen has
     // no prompt window.
@@ -759,6 +761,9 @@ private:
     QWidget *kiBar(int x, int w, int h);
     [[nodiscard]] bool kiParamMissing(const QString &item);
     void valFill(const Widget &w, const ValWin &v, const QList<QPair<QString, int>> &rows, bool edit, bool readOnly);
+    void keepHotKeysFree(const Widget &w);
+    // How much of a caption's width its value takes (0: none).
+    static int captionGap(const QLabel *caption, const QWidget *value);
     void valZakr(const Widget &w);
     void deskFocus();
 
@@ -883,6 +888,9 @@ public:
     // its place are its own. A mark of a run before the start owns only the
     // records journalled before the start.
     bool vvdMarkOwn = false;
+    // The open receipt's file holds the lines of a cash in, a cash out or a
+    // declaration being typed (a crash leaves them for the start to tell).
+    bool vvdOnDisk = false;
     // A move to a store the start finished (the receipt taken off the
     // desk): the opening tells the cashier where the receipt went.
     QString storeMoveTold;
@@ -1279,6 +1287,7 @@ private:
     // The open receipt's file holds the image (nothing when empty); the
     // document in memory stays as it was. False when it is not on the disk.
     [[nodiscard]] bool vvdFile(const QByteArray &image);
+    void vvdSave();
     void vvdRestart();
     [[nodiscard]] int korrOtkr(int type);
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "app/SysLoad.h"
+#include "devices/display/DplPok.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
@@ -175,9 +176,15 @@ int Tellor::koHandleSkd(const QString &cmd)
     if (pjcc)
         pjcc->outCurChek(-1);
     outDpChek();
+    const QByteArray shown = dpRec;
     dpRec = kopSbros;
     koOtmNulChek();
     slCurChek(curRow, 0);
+    // The subtotal stays before the buyer: the goods line under the cursor,
+    // shown again as the cursor is put on it, does not cover it.
+    QByteArray own = shown;
+    if (jrn && dplPok && jrn->getOper(&own) == jrn->getKop(QStringLiteral("PI")))
+        dplPok->chekPosReg(shown, pjcc, -1);
     return rc;
 }
 

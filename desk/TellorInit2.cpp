@@ -54,6 +54,9 @@ void Tellor::initPoisk(int w)
     if (dsr) {
         poiskDlg = new PoiskFileDlg(dsr, parentWid, &poiskDlgOk, QStringLiteral("товары/поиск/дк"), false, w,
                                     QStringLiteral("LEFT"), 0, QString(), QString(), true);
+        // A name typed is searched at Enter before anything is sold: Enter
+        // sells only the goods the cashier sees picked out.
+        poiskDlg->setEnterSearchesFirst(true);
         // The window belongs to the parent widget, which may go first.
         connect(poiskDlg, &QObject::destroyed, this, [this]() {
             poiskDlg = nullptr;

@@ -390,6 +390,7 @@ void Tellor::pkHandle(InPsKey pk, QString id)
         cmdDone(QStringLiteral("SBROS"), koHandleSkd(QStringLiteral("SBROS")));
         if (idle)
             vvdSbros();
+        paidRestBack();
         return;
     }
     if (lastErrCode != 0)

@@ -116,10 +116,14 @@ int Tellor::semHandle(const QString &word, const QByteArray &data, const QString
         const bool cel = word == QLatin1String("CELKOLVO");
         const int v = TabDsr::strToInt(num, cel ? BinFldDsr::CELKOLICH : BinFldDsr::KOLICH, &ok);
         if (!ok || v < 0 || (!cel && v > kMaxKolvo)) {
+            // The least quantity named is one the goods entry takes: 0 only
+            // where a zero quantity is not refused.
+            const QString opt = nastrterm ? nastrterm->getOption(QStringLiteral("нулевое количество товара")) : QString();
+            const bool zeroRefused = opt.isEmpty() || opt == QStringLiteral("запрет операции");
             outError(1, QStringLiteral("Ввод количества"),
                      cel ? QStringLiteral("Количество «%1» не принято: введите целое число.").arg(num.trimmed())
-                         : QStringLiteral("Количество «%1» не принято: введите число от 0 до 9999.999.")
-                               .arg(num.trimmed()));
+                         : QStringLiteral("Количество «%1» не принято: введите число от %2 до 9999.999.")
+                               .arg(num.trimmed(), zeroRefused ? QStringLiteral("0.001") : QStringLiteral("0")));
             return 2;
         }
         vvKolvo = v;

@@ -22,6 +22,7 @@
 #include "fiscal/FrHelpers.h"
 #include "journal/Jrn.h"
 #include "journal/JrnCurCh.h"
+#include "tables/TabDsr.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "journal/JrnSmen.h"
 #include "settings/NastrTerm.h"
@@ -492,6 +493,20 @@ void Tellor::otkrChekBack()
         return;
     pjcc->tovReport();
     const bool inRegistration = pjcc->findRecKop(jrn->kopCHEKREGNACH) >= 0;
+    if (pjcc->chekType >= 7 && pjcc->chekType <= 9 && !inRegistration) {
+        // A cash in, a cash out or a declaration typed and never given to
+        // the register: nothing was made, and the cashier is told so.
+        const int type = pjcc->chekType;
+        const QString title = vvdTitle(type);
+        const QString made = type == 7 ? QStringLiteral("не выполнено") : QStringLiteral("не выполнена");
+        const QString text = QStringLiteral("%1 %2 %3.")
+                                 .arg(title, TabDsr::int64ToStr(pjcc->itog, 4, QString()).trimmed(), made);
+        SysLoad::logErrT(QStringLiteral("Tellor::otkr: %1 Касса остановилась до регистрации документа.").arg(text));
+        clearChekFile(title);
+        if (lastErrCode == 0)
+            outError(1, QStringLiteral("Вход в режим продаж"), text);
+        return;
+    }
     chekStat = 1;
     chekType = chekTip = pjcc->chekType;
     SysLoad::logText(QStringLiteral("Tellor::otkr chek: %1 %2").arg(pjcc->getRecCount()).arg(chekType));

@@ -259,6 +259,19 @@ void Tellor::outError(int code, const QString &title, const QString &text, const
     }
 }
 
+void Tellor::paidRestBack()
+{
+    // A sale paid in part shows again what it was paid and what is left,
+    // once Сброс closed the message that took the window away (a card
+    // refused or reversed for the rest).
+    if (!pjcc || !jrn || lastErrCode != 0 || kasRegim != 1 || pjcc->chekType != 2 || !atItog() || isNdoOtkr())
+        return;
+    pjcc->tovReport();
+    const int paid = summaOplat();
+    if (paid > 0 && paid < pjcc->itog)
+        ndoOtkr();
+}
+
 void Tellor::outVonError(int code, const QString &title)
 {
     outError(code, title, QStringLiteral("Выполнение операции невозможно"));

@@ -23,6 +23,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 
 namespace {
 
@@ -45,17 +46,59 @@ void Tellor::deskFocus()
         kasWin->setFocus();
 }
 
+// A payment's window or a closed document's stands above the hot keys
+// while they are shown, so that a touch reaches them (at its anchor it
+// covered their row); with no room above the keys it stays at its anchor.
+void Tellor::keepHotKeysFree(const Widget &w)
+{
+    static const char kAnchor[] = "z7AnchorY";
+    QWidget *panel = w.frame ? w.frame : w.widget;
+    QWidget *hot = gorKlavWid.frame ? gorKlavWid.frame : gorKlavWid.widget;
+    if (!panel || !kasWin)
+        return;
+    if (!panel->property(kAnchor).isValid())
+        panel->setProperty(kAnchor, panel->y());
+    panel->move(panel->x(), panel->property(kAnchor).toInt());
+    if (!hot || !hot->isVisibleTo(kasWin))
+        return;
+    const QRect keys(hot->mapTo(kasWin, QPoint(0, 0)), hot->size());
+    const QRect at(panel->mapTo(kasWin, QPoint(0, 0)), panel->size());
+    if (!keys.intersects(at))
+        return;
+    const int up = at.bottom() - keys.top() + 1;
+    const int room = tabChek ? tabChek->mapTo(kasWin, QPoint(0, 0)).y() : 0;
+    if (at.top() - up >= room)
+        panel->move(panel->x(), panel->y() - up);
+}
+
+int Tellor::captionGap(const QLabel *caption, const QWidget *value)
+{
+    if (!caption || !value || value->parentWidget() != caption->parentWidget())
+        return 0;
+    int start = value->x();
+    if (const auto *l = qobject_cast<const QLabel *>(value); l && (l->alignment() & Qt::AlignRight)) {
+        const QRect text = l->contentsRect();
+        start = l->x() + text.right() - QFontMetrics(l->font()).horizontalAdvance(l->text());
+    }
+    const QRect inside = caption->contentsRect();
+    const int room = start - 8 - (caption->x() + inside.left());
+    return qMax(0, inside.width() - room);
+}
+
 // Fills caption and amount line by line, the last amount into the input
 // line; an edit window clears the input line and takes the typed characters.
 void Tellor::valFill(const Widget &w, const ValWin &v, const QList<QPair<QString, int>> &rows, bool edit,
                      bool readOnly)
 {
     for (int i = 0; i < rows.size(); ++i) {
-        if (v.lb[i])
-            setFittedText(v.lb[i], rows.at(i).first);
         const bool last = i == rows.size() - 1;
         if (!last && v.w[i])
             v.w[i]->setText(sumStr(rows.at(i).second));
+        // A caption ends clear of its value: the input field of the last
+        // row, or where a value's text begins ("НАЛИЧНЫЕ: К ВЫДАЧЕ" ran into
+        // its field).
+        if (v.lb[i])
+            setFittedText(v.lb[i], rows.at(i).first, captionGap(v.lb[i], last ? static_cast<const QWidget *>(v.edit) : v.w[i]));
     }
     if (v.edit) {
         if (edit) {
@@ -65,6 +108,7 @@ void Tellor::valFill(const Widget &w, const ValWin &v, const QList<QPair<QString
             v.edit->setReadOnly(readOnly);
         }
     }
+    keepHotKeysFree(w);
     setWidVisible(w);
     if (edit) {
         curInpLine = v.edit;
@@ -203,6 +247,7 @@ void Tellor::vvOtkr(int summa, const QString &operation)
         vvOperac->setText(operation);
     if (vvSummaLbl)
         vvSummaLbl->setText(sumStr(summa));
+    keepHotKeysFree(vvWin);
     setWidVisible(vvWin);
     if (flDbg)
         SysLoad::logText(QStringLiteral("Tellor::vvOtkr: %1 %2 %3")

@@ -144,6 +144,7 @@ bool Tellor::totalsWhole(const QString &title)
 
 void Tellor::clearChekFile(const QString &title)
 {
+    vvdOnDisk = false;
     pjcc->clear();
     if (pjcc->toFile()) {
         vvdMarkOwn = false;

@@ -54,6 +54,9 @@ void Tellor::toTovchek()
 {
     if (pjcc)
         pjcc->clear();
+    // An entry left unregistered leaves nothing on the disk.
+    if (vvdOnDisk && pjcc)
+        clearChekFile(vvdTitle(chekType));
     if (lblTekTovar)
         lblTekTovar->clear();
     curOpers = prdOpers = kasprdopers;
@@ -150,7 +153,11 @@ int Tellor::vnesVipl(int type)
     clrKolvo();
     clrInput();
     outInput(caption);
-    return koDeklItog(summa, true);
+    const int rc = koDeklItog(summa, true);
+    // The caption named the document while it was made: done or refused,
+    // the entry line is free again.
+    clrInput();
+    return rc;
 }
 
 int Tellor::koVnes()
@@ -182,6 +189,7 @@ int Tellor::koDeklSum()
     if (!deklLineFits(summa))
         return 0;
     pjccAppend(jrn->creKupRec(summa, kolvoScale(), summa));
+    vvdSave();
     if (getStat(QStringLiteral("koDeklSum")) != 0)
         return 0;
     outTovSumma(summa);
@@ -206,6 +214,7 @@ int Tellor::koDeklKup()
     if (!deklLineFits(summa))
         return 0;
     pjccAppend(jrn->creKupRec(summa, kolvo, nominal));
+    vvdSave();
     outTovParm(kolvo, nominal, summa, QString());
     koPiChek();
     pjcc->outCurChek(-1);
@@ -226,6 +235,7 @@ int Tellor::koDeklStrLastPos()
         return 0;
     }
     pjcc->remRec(n);
+    vvdSave();
     if (getStat(QStringLiteral("koDeklStrLastPos")) != 0)
         return 0;
     if (lblTekTovar)
@@ -462,8 +472,18 @@ QByteArray Tellor::vvdMarked(const FrTypeStat &st, int summa, bool detail, bool 
     return image;
 }
 
+// The lines of the entry go to the open receipt's file as a sale's do: a
+// crash before the register is asked leaves the start what to tell.
+void Tellor::vvdSave()
+{
+    vvdOnDisk = true;
+    saveChekOrTell(vvdTitle(chekType));
+}
+
 bool Tellor::vvdFile(const QByteArray &image)
 {
+    // From here the registration keeps the file.
+    vvdOnDisk = false;
     const QByteArray doc = pjcc->getChek();
     pjcc->clear();
     chekAppend(pjcc, image, false);
@@ -803,6 +823,8 @@ int Tellor::koPi()
     if (lblTekTovar)
         lblTekTovar->clear();
     lastOprRec = jrn->creSum1Rec(QStringLiteral("PI"), pjcc->itog, 0);
+    // The buyer sees the subtotal asked for.
+    dpRec = lastOprRec;
     if (sale)
         wid2EditOtkr(QStringLiteral("ИТОГО"), pjcc->itog, QStringLiteral("ПОЛУЧЕНО"));
     return 0;

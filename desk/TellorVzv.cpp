@@ -922,7 +922,7 @@ int Tellor::koVcVzvAll()
         return 0;
     pjcc->tovReport();
     if (pjcc->getRecCount() > 0 && pjcc->itog != 0) {
-        outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Товары были выбрана. Возврат всего чека запрещён"));
+        outError(1, QString::fromUtf8(kVzvChek), QStringLiteral("Товары были выбраны. Возврат всего чека запрещён"));
         vcHintAfterRefusal();
         return 0;
     }

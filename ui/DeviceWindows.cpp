@@ -8,8 +8,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVariant>
@@ -138,6 +141,35 @@ void menuEntries(const QListView *list, QVector<QRect> *out)
     }
 }
 
+// The texts of the records a table of a dialog shows (the goods search's
+// list, a table window's rows): what the person chooses from there.
+void tableEntries(const QTableView *table, QVector<QRect> *out)
+{
+    const QAbstractItemModel *model = table->model();
+    if (!model)
+        return;
+    const QRect seen = table->viewport()->rect();
+    for (int row = 0; row < model->rowCount(table->rootIndex()); ++row) {
+        if (table->isRowHidden(row))
+            continue;
+        for (int col = 0; col < model->columnCount(table->rootIndex()); ++col) {
+            const QModelIndex i = model->index(row, col, table->rootIndex());
+            const QRect cell = table->visualRect(i).intersected(seen);
+            const QString text = i.data(Qt::DisplayRole).toString().trimmed();
+            if (cell.isEmpty() || text.isEmpty())
+                continue;
+            QFont font = table->font();
+            const QVariant f = i.data(Qt::FontRole);
+            if (f.canConvert<QFont>())
+                font = f.value<QFont>();
+            const int width = qMin(QFontMetrics(font).horizontalAdvance(text) + 8, cell.width());
+            const bool right = i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+            const QRect r(right ? cell.right() - width + 1 : cell.left(), cell.top(), width, cell.height());
+            *out << QRect(table->viewport()->mapToGlobal(r.topLeft()), r.size());
+        }
+    }
+}
+
 // The keys and texts on the windows other than the simulators': of every
 // window on screen, but those that a window shown or raised after it covers
 // whole. A key that a part of its own window covers for a moment (a message
@@ -169,7 +201,16 @@ Obstacles obstacles()
         const bool form = worked && std::none_of(all.cbegin(), all.cend(), [](const QWidget *w) {
             return qobject_cast<const QAbstractItemView *>(w) && w->isVisible();
         });
+        const bool dialog = qobject_cast<const QDialog *>(top) != nullptr;
         for (const QWidget *w : all) {
+            if (const auto *table = qobject_cast<const QTableView *>(w); table && worked && dialog && w->isVisible()) {
+                QVector<QRect> entries;
+                tableEntries(table, &entries);
+                for (const QRect &r : entries)
+                    if (!hidden(r))
+                        out.fields << r;
+                continue;
+            }
             if (const auto *list = qobject_cast<const QListView *>(w); list && worked && isMenuList(w)) {
                 QVector<QRect> entries;
                 menuEntries(list, &entries);

@@ -576,7 +576,28 @@ QPushButton *LetDigKbd::setFK(int n, int span, const QString &caption, int point
             }
         }
     }
+    // The size asked for, smaller where the caption would not fit its key
+    // (the keys of a small screen).
+    if (pointSize != -1)
+        shrinkToKey(pb);
     return pb;
+}
+
+void LetDigKbd::shrinkToKey(QPushButton *pb)
+{
+    const QStringList lines = pb->text().split(QLatin1Char('\n'));
+    QFont f = pb->font();
+    const auto fits = [&]() {
+        const QFontMetrics fm(f);
+        for (const QString &l : lines)
+            if (fm.horizontalAdvance(l) > pb->width() - 6)
+                return false;
+        return lines.size() * fm.height() <= pb->height() - 4;
+    };
+    while (!fits() && f.pointSize() > 6)
+        f.setPointSize(f.pointSize() - 1);
+    if (f != pb->font())
+        pb->setFont(f);
 }
 
 void LetDigKbd::setShiftFK(int n, const QString &caption)

@@ -82,6 +82,8 @@ public:
     bool isSym() const { return sym; }
 
 private:
+    // The key's font made smaller until its caption fits it.
+    static void shrinkToKey(QPushButton *pb);
     QKeyEvent *pkToKeyEvent(const QString &pk);
     QString getRowChars(QList<RelItem> *row) const;
     void setRowChars(int y, QList<RelItem> *row);

@@ -54,6 +54,11 @@ public:
     void changePoiskParm(const QString &name);
     bool isErrorShown() const;
     QString errorText() const;
+    // Enter with a pattern typed that the records shown do not answer yet
+    // searches it (anywhere in a text field) instead of choosing the record
+    // under the cursor, and Enter on a message only closes it: no record is
+    // chosen that the cashier did not see picked out. Off unless asked.
+    void setEnterSearchesFirst(bool on) { enterSearchesFirst = on; }
 
     PoiskWin *win = nullptr;
     int mode = 0;
@@ -141,10 +146,13 @@ private:
     void nextField(int step);
     void takeResults(int count);
     void doSearch(bool substring);
+    void choose(bool hadError);
     BinFldDsr *curFld() const;
     bool flLog = false;
     int infoHeight = 0;
     QString lastError;
+    bool enterSearchesFirst = false;
+    QString searched;  // the pattern the records shown were searched for
     FocusWatch focusWatch;  // last, so that it goes first
 };
 

@@ -58,6 +58,9 @@ int PoiskFileDlg::exec(const QString &file, const QString &title_, int col, int 
     // Every dialog shares the two temporary names: register them again with
     // this table's layout, whatever dialog used them last.
     registerTmpFiles();
+    // A message the last opening left is not this one's (hidden with the
+    // window, it would show again with it).
+    errCancel();
     mainFile = file;
     curCol = col;
     lbZagolovok->setText(title_);
@@ -272,6 +275,7 @@ void PoiskFileDlg::slSectionPressed(int col)
     cbPoleNazv->setCurrentIndex(col);
     cbPoleNazv->blockSignals(false);
     lePoleObraz->clear();
+    searched.clear();
     setBar(tabBar, 0, this);
     BinFldDsr *f = curFld();
     if (f && f->type == BinFldDsr::ENUM) {
@@ -319,6 +323,7 @@ void PoiskFileDlg::doSearch(bool substring)
     const QString pattern = isEnum ? cbEnum->currentText() : lePoleObraz->text();
     if (pattern.isEmpty())
         return;
+    searched = pattern;
     QFile::remove(rezFile);
     BoundedFile src(ForeignLimit::kTable);
     fileToSearch(&src, fileKesh ? fileKesh->getFullName(curFile) : curFile);
@@ -410,6 +415,22 @@ void PoiskFileDlg::slViborRec()
     win->pbOK_clicked();
 }
 
+void PoiskFileDlg::choose(bool hadError)
+{
+    if (enterSearchesFirst) {
+        // The key that closed a message does no more.
+        if (hadError)
+            return;
+        BinFldDsr *f = curFld();
+        const QString typed = f && f->type != BinFldDsr::ENUM ? lePoleObraz->text() : QString();
+        if (!typed.isEmpty() && typed != searched) {
+            slPoiskPodstr();
+            return;
+        }
+    }
+    slViborRec();
+}
+
 void PoiskFileDlg::slViborFile()
 {
     SysLoad::logText(QStringLiteral("PoiskFileDlg::slViborFile:"));
@@ -471,7 +492,8 @@ void PoiskFileDlg::slInPsKey(InPsKey ipk)
         slEsc();
         return;
     }
-    if (isErrWinVisible(errWin))
+    const bool hadError = isErrWinVisible(errWin);
+    if (hadError)
         errCancel();
     if (pk == QLatin1String("SLEDPOLE"))
         nextField(1);
@@ -489,7 +511,7 @@ void PoiskFileDlg::slInPsKey(InPsKey ipk)
             }
             slPoiskPodstr();
         } else {
-            slViborRec();
+            choose(hadError);
         }
     } else if (pk == QLatin1String("OSNOV"))
         slPoiskMain();
@@ -532,7 +554,8 @@ void PoiskFileDlg::slVvod(QKeyEvent *ev)
         slEsc();
         return;
     }
-    if (isErrWinVisible(errWin))
+    const bool hadError = isErrWinVisible(errWin);
+    if (hadError)
         errCancel();
     if (ev->key() == Qt::Key_Backtab || (ev->key() == Qt::Key_Tab && (ev->modifiers() & Qt::ShiftModifier))) {
         nextField(-1);
@@ -543,7 +566,7 @@ void PoiskFileDlg::slVvod(QKeyEvent *ev)
         return;
     }
     if (fkVibor != -1 && (code == fkVibor || (fkVibor == Qt::Key_Enter && isEnterCode(code))))
-        slViborRec();
+        choose(hadError);
     else if (code == fkViborFile)
         slViborFile();
     else if (code == fkOsnov)
@@ -591,7 +614,7 @@ void PoiskFileDlg::kxy(TypeKXY k)
         else if (pk == QLatin1String("VIHOD"))
             win->pbCancel_clicked();
         else if (pk == QLatin1String("VIBOR"))
-            slViborRec();
+            choose(false);
         else if (prosmKbd) {
             QKeyEvent *ev = prosmKbd->toKeyEvent(k);
             slVvod(ev);

@@ -225,6 +225,13 @@ void OperDlg::error(const QString &text)
     flErrOtkr = false;
 }
 
+void OperDlg::notice(const QString &text)
+{
+    flErrOtkr = true;
+    errWinOtkr(0, text, tr("Нажмите клавишу 'С/Отмена'"), errWin, true);
+    flErrOtkr = false;
+}
+
 void OperDlg::outFrError(int code, bool main)
 {
     FiscReg *reg = main ? fiscReg : dopfiscReg;

@@ -78,6 +78,8 @@ protected:
     // was taken as a character.
     [[nodiscard]] bool typeKey(const InPsKey &key);
     void error(const QString &text);
+    // A notice of what was done, closed as an error is.
+    void notice(const QString &text);
     void closeErr();
     bool errVisible() const;
     // Composes errText of a failure of the main or the additional register.

@@ -73,6 +73,7 @@ RptListDlg::RptListDlg(QWidget *parent, bool *ok, int width, const QString &plac
     ListWinParts::kbdKeys(lstWin, &pbOk, &pbEsc);
 
     errWin = ListWinParts::listErrWin(this);
+    lbHint = errWin.anykey;
     if (errWin.message) {
         lbError = errWin.message;
     } else {
@@ -156,22 +157,26 @@ int RptListDlg::exec(const QString &title, const QStringList &items, int row, bo
 
 void RptListDlg::lstError(int code, const QString &text)
 {
-    // A failure that holds the list says how to go on.
-    const bool holds = code != 0 && enterMode;
-    const QString shown = holds ? text + QLatin1Char('\n') + tr("Нажмите клавишу НАЗАД") : text;
+    // A message shown holds the list until НАЗАД closes it, and says so in
+    // its hint strip: the key that closes it does no more (a report's
+    // result over the administrator's list, then Сброс, leaves him in it).
+    const QString hint = tr("Нажмите клавишу НАЗАД");
     errBusy = true;
     if (errWin.win.widget) {
         errWinZakr(errWin);
-        errWinOtkr(code, shown, QString(), errWin, true);
+        if (errWin.anykey)
+            errWinOtkr(code, text, hint, errWin, true);
+        else
+            errWinOtkr(code, text + QLatin1Char('\n') + hint, QString(), errWin, true);
         errWin.win.widget->raise();
         if (errWin.win.frame)
             errWin.win.frame->raise();
     } else {
-        lbError->setText(shown);
+        lbError->setText(text);
     }
     errBusy = false;
-    // In the choice mode the message is only shown: the list's keys go on.
-    errHolds = holds;
+    // A message kept unseen (no error window) holds nothing.
+    errHolds = errWin.win.widget != nullptr;
 }
 
 bool RptListDlg::errorOpen() const

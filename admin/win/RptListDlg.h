@@ -50,11 +50,11 @@ public:
     static void install();
 
     // The list keys: "VVERH", "VNIZ", "CVVERH", "CVNIZ", "FVVERH", "FVNIZ",
-    // "VIBOR", "VIHOD", "HELPKLAV". While an error of the stay-open mode is
-    // shown only "VIHOD" acts, and it closes the error.
+    // "VIBOR", "VIHOD", "HELPKLAV". While a message is shown only "VIHOD"
+    // acts, and it closes the message.
     void pkHandle(const QString &pk);
-    // Shows a message over the list: an error (code not 0) or a notice. An
-    // error of the stay-open mode holds the list until "НАЗАД".
+    // Shows a message over the list: an error (code not 0) or a notice; it
+    // holds the list until "НАЗАД", which its hint strip names.
     void lstError(int code, const QString &text);
     bool errorOpen() const;
     int curRow() const;
@@ -64,8 +64,9 @@ public:
     QLabel *pbarLabel = nullptr;
     QProgressBar *pbar = nullptr;
     QLabel *lbTitle = nullptr;
-    // The text of the error window.
+    // The text of the error window and its hint strip (null without one).
     QLabel *lbError = nullptr;
+    QLabel *lbHint = nullptr;
     QListWidget *list = nullptr;
     QPushButton *pbOk = nullptr;
     QPushButton *pbEsc = nullptr;
@@ -103,7 +104,7 @@ private:
     QString dlgAlign;
     bool enterMode = false;
     bool errBusy = false;
-    // The error shown holds the list's keys (an error of the stay-open mode).
+    // The message shown holds the list's keys until it is closed.
     bool errHolds = false;
     FocusWatch focusWatch;  // last, so that it goes first
 };

@@ -205,8 +205,11 @@ int Viplata::itogVipl(int amount, bool main)
     if (!journalled)
         SysLog::logErrT(tr("Запись о выплате не записана в журнал."));
     static_cast<void>(setNalForFRs()); // refreshes the cash shown; it shows its own failure
-    // The payout stands: the operator learns that the shift journal lacks it.
+    // The payout stands: the operator learns that the shift journal lacks
+    // it, else that it is done.
     if (!journalled)
         error(tr("Выплата сделана, но не записана в журнал смены"));
+    else
+        notice(tr("Инкассация %1 выполнена.").arg(TabDsr::int64ToStr(amount, BinFldDsr::SUMMA, QString()).trimmed()));
     return 0;
 }

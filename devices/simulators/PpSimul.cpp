@@ -228,10 +228,10 @@ int PpSimul::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
     winRc = 2;
     pin.clear();
     text = operTitle + QStringLiteral("\r\n") + QStringLiteral("%1 руб.\r\n").arg(money(oplSum))
-           + QStringLiteral("Проведите или вставте карту (кнопка КАРТА).\r\n");
+           + QStringLiteral("Проведите или вставьте карту (кнопка КАРТА).\r\n");
     savedText = text;
     show(text);
-    progress(QStringLiteral("Проведите или вставте карту."));
+    progress(QStringLiteral("Проведите или вставьте карту."));
     if (padWin) {
         padWin->run();
     } else {

@@ -309,7 +309,7 @@ TEST_F(AvtModesTest, TaxInspectorReports)
         dlg->list->setCurrentRow(1);
         // The list stays while the report runs and shows its outcome.
         press(dlg, Qt::Key_Return);
-        shown = dlg->lbError->text();
+        shown = dlg->lbError->text() + QLatin1Char('|') + (dlg->lbHint ? dlg->lbHint->text() : QString());
         EXPECT_EQ(dlg->list->currentRow(), 1);
         press(dlg, Qt::Key_Escape);  // closes the error
         press(dlg, Qt::Key_Escape);  // leaves the list
@@ -317,7 +317,7 @@ TEST_F(AvtModesTest, TaxInspectorReports)
     avt->avMain(QStringLiteral("24680"));
     EXPECT_EQ(title, QStringLiteral("Отчёты налогового инспектора"));
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(shown, QStringLiteral("Ошибка инициализации окна\nНажмите клавишу НАЗАД"));
+    EXPECT_EQ(shown, QStringLiteral("Ошибка инициализации окна|Нажмите клавишу НАЗАД"));
     EXPECT_EQ(avt->avtState, 0);
     EXPECT_TRUE(isSpravMod);
     EXPECT_FALSE(logged(QStringLiteral("24680")));

@@ -114,6 +114,8 @@ protected:
         savedDopPinpad = doppinpad;
         PpSimulWin::install();
         QObject::connect(&buyer, &QTimer::timeout, [this] {
+            if (!buyerAtPad)
+                return;
             auto *sim = qobject_cast<PpSimul *>(pinpad);
             auto *w = sim ? static_cast<PpSimulWin *>(sim->pad()) : nullptr;
             if (w && w->dialog()->isVisible()) {
@@ -248,6 +250,7 @@ protected:
     int kasNom = 0;
     bool answeringAdmin = false;
     QString pin;  // the buyer's PIN at the pinpad
+    bool buyerAtPad = true;  // false: the pinpad waits for the test's keys
 
 private:
     QString savedApp, savedObm;

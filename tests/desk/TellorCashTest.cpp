@@ -140,10 +140,10 @@ TEST_F(TellorCashTest, CashRestAfterACardPartAsksTheRight)
     EXPECT_EQ(desk->lastErrText, QStringLiteral("Ошибка авторизации"));
     EXPECT_EQ(desk->pjcc->getChek(), before);
     EXPECT_EQ(osn.itogCalls, 0);
-    // With the right the rest goes in cash: the first key shows the rest
-    // again, the second pays it.
+    // With the right the rest goes in cash: Сброс closes the refusal and
+    // shows the rest again, Итог pays it.
     right(QStringLiteral("оплата 1"), QStringLiteral("Кассир"));
-    type(QStringLiteral("SBROS ITOG"));
+    type(QStringLiteral("SBROS"));
     EXPECT_TRUE(desk->isNdoOtkr());
     EXPECT_EQ(osn.itogCalls, 0);
     type(QStringLiteral("ITOG"));

@@ -1,8 +1,9 @@
 // The administrator of the demo (code 5555) at the login window, after the
 // whole start-up on the software register "Симулятор": his report list
-// runs the X report and then the shift close, chosen by the arrow keys and
-// Enter. The register's tape and shift state and the shift journal show what
-// was done; the list is shot to Z7_SHOT_DIR when it is set.
+// runs the X report (its result held over the list until Сброс closes it)
+// and then the shift close, chosen by the arrow keys and Enter. The
+// register's tape and shift state and the shift journal show what was done;
+// the list is shot to Z7_SHOT_DIR when it is set.
 
 #include "DemoStartTest.h"
 
@@ -74,6 +75,8 @@ TEST_F(TellorDemoAdminTest, TheAdministratorRunsXAndZFromHisList)
     AvtMain *avt = loader->avtMain;
     avt->window()->show();
     QStringList titles, errors, cut;
+    QString hint;
+    bool stayed = false;
     onList([&](RptListDlg *d) {
         titles << d->lbTitle->text();
         // Each entry shown is whole: the list ends with a whole row, the
@@ -88,7 +91,11 @@ TEST_F(TellorDemoAdminTest, TheAdministratorRunsXAndZFromHisList)
         choose(d, QStringLiteral("Отчёт без гашения"));
         onList([&](RptListDlg *again) {
             errors << (again->lbError->isVisibleTo(again) ? again->lbError->text() : QString());
+            hint = again->lbHint ? again->lbHint->text() : QString();
             shootWidget(again, QStringLiteral("demo-admin-after-x"));
+            // Сброс closes the message; the administrator stays in his list.
+            QTest::keyClick(again->list, Qt::Key_Escape);
+            stayed = again->isVisible() && !again->errorOpen();
             choose(again, QStringLiteral("Закрытие смены"));
             onList([&](RptListDlg *last) {
                 errors << (last->lbError->isVisibleTo(last) ? last->lbError->text() : QString());
@@ -105,6 +112,8 @@ TEST_F(TellorDemoAdminTest, TheAdministratorRunsXAndZFromHisList)
     // administrator's mode.
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("ФР. Отчёт без гашения выполнен."))) << errors.first().toStdString();
+    EXPECT_EQ(hint, QStringLiteral("Нажмите клавишу НАЗАД"));
+    EXPECT_TRUE(stayed) << "one Сброс after the report left the administrator's list";
     const FrTypeStat st = sim->stat(QStringLiteral("test"));
     EXPECT_EQ(st.shiftState, 0) << avt->errorText().toStdString();
     // The closed shift's journal holds the X and one Z of the register.

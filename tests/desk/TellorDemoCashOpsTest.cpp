@@ -93,7 +93,7 @@ TEST_F(TellorDemoCashOpsTest, TheAdministratorPaysCashOutOfTheRegister)
     const int tapeBefore = z7test::readText(sim->tapePath()).size();
     AvtMain *avt = loader->avtMain;
     avt->window()->show();
-    QString before, after;
+    QString before, after, told;
     onWindow(QString(), [&](QWidget *list) {
         choose(qobject_cast<RptListDlg *>(list), QStringLiteral("Инкассация"));
     });
@@ -103,6 +103,9 @@ TEST_F(TellorDemoCashOpsTest, TheAdministratorPaysCashOutOfTheRegister)
             touch(w, QString::fromLatin1(c));
         touch(w, QStringLiteral("Осн.ФР\\ИНКАССАЦИЯ"));
         after = w->findChild<QLabel *>(QStringLiteral("OsnFR"))->text();
+        // the form says it is done
+        const QLabel *msg = w->findChild<QLabel *>(QStringLiteral("Message"));
+        told = msg && msg->isVisible() ? msg->text() : QString();
         shootWidget(w, QStringLiteral("demo-viplata"));
         touch(w, QStringLiteral("ВЫХОД"));
         onWindow(QString(), [](QWidget *list) {
@@ -115,6 +118,7 @@ TEST_F(TellorDemoCashOpsTest, TheAdministratorPaysCashOutOfTheRegister)
     KasAdmRpt::viplataWin = nullptr;
     EXPECT_EQ(before, QStringLiteral("=500.00"));
     EXPECT_EQ(after, QStringLiteral("=400.00"));
+    EXPECT_EQ(told, QStringLiteral("Инкассация 100.00 выполнена."));
     EXPECT_EQ(sim->r.sumkasnal, 40000);
     EXPECT_TRUE(z7test::readText(sim->tapePath()).mid(tapeBefore).contains(QStringLiteral("100.00")));
     const QStringList k = z7test::jrnFileKinds(srabPath + QStringLiteral("/dat/pkm.jrn"), *jrn);

@@ -161,16 +161,24 @@ TEST_F(TellorDemoNewcomerTest, TheStatusLineShowsEachTextWholeAndApart)
 }
 
 // A letter typed into a quantity: the message names what was typed and what
-// the desk takes.
+// the desk takes, from 0 only where a zero quantity is not refused.
 TEST_F(TellorDemoNewcomerTest, ALetterInTheQuantityIsNamed)
 {
     openDesk(1111);
-    type("2");
-    key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    key(Qt::Key_Asterisk, Qt::KeypadModifier, QStringLiteral("*"));
-    EXPECT_EQ(desk->lastErrCode, 1);
-    EXPECT_EQ(err(), QStringLiteral("Ввод количества: Количество «2a» не принято: введите число от 0 до 9999.999."));
-    key(Qt::Key_Escape);
+    struct Case {
+        const char *zero;
+        const char *least;
+    } cases[] = {{"запрет операции", "0.001"}, {"выполнение операции", "0"}};
+    for (const Case &c : cases) {
+        opt("нулевое количество товара", c.zero);
+        type("2");
+        key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        key(Qt::Key_Asterisk, Qt::KeypadModifier, QStringLiteral("*"));
+        EXPECT_EQ(desk->lastErrCode, 1);
+        EXPECT_EQ(err(), QStringLiteral("Ввод количества: Количество «2a» не принято: введите число от %1 до 9999.999.")
+                             .arg(QLatin1String(c.least)));
+        key(Qt::Key_Escape);
+    }
 }
 
 // The buyer's display follows the receipt: a line taken back shows as taken

@@ -238,7 +238,7 @@ TEST_F(TellorDemoStepsTest, APartReturnSaysHowToFinishIt)
     EXPECT_EQ(hint(), QStringLiteral("✓ выбрано. Вернуть: Сброс, затем Итог"));
 
     plus();
-    EXPECT_EQ(err(), QStringLiteral("Возврат по чеку.: Товары были выбрана. Возврат всего чека запрещён"));
+    EXPECT_EQ(err(), QStringLiteral("Возврат по чеку.: Товары были выбраны. Возврат всего чека запрещён"));
     const QLabel *anykey = desk->errWin.anykey;
     ASSERT_NE(anykey, nullptr);
     EXPECT_EQ(anykey->text(), QStringLiteral("Вернуть выбранное: Сброс, Сброс, Итог"));

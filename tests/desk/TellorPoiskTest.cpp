@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <cstring>
+
 namespace {
 
 // Saves the window as a PNG in Z7_SHOT_DIR when set (to look at it).
@@ -160,6 +162,49 @@ TEST_F(TellorPoiskTest, PartOfANameTypedChosenAndSold)
         desk->chekTip = c.tip;
         desk->flVzv = c.vzv;
         EXPECT_EQ(desk->poiskTitle(), c.title);
+    }
+}
+
+// Enter with a name typed and not searched yet searches it first: the list
+// shows what the name picks out, and only the next Enter sells. A name that
+// picks out nothing is told, and the Enter that closes the message sells
+// nothing; a barcode scanned into the search (its Enter at the end) sells
+// nothing either. With nothing typed, Enter sells the row under the cursor.
+TEST_F(TellorPoiskTest, ATypedNameIsSearchedBeforeEnterSells)
+{
+    struct Case {
+        const char *typed;
+        int enters;          // Enter presses after the text
+        const char *shown;   // the names listed then
+        const char *message; // the error line then
+        const char *sold;
+    } cases[] = {{"оло", 1, "Молоко", "", ""},
+                 {"оло", 2, "", "", "Молоко"},
+                 {"Сыр", 1, "Кефир Хлеб Молоко", "Нет такого товара.", ""},
+                 {"Сыр", 2, "Кефир Хлеб Молоко", "", ""},
+                 {"4600000000024", 1, "Кефир Хлеб Молоко", "Нет такого товара.", ""},
+                 {"", 1, "", "", "Кефир"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.enters));
+        const QStringList before = soldNames();
+        QString shown, message;
+        inSearch([&](PoiskFileDlg *d) {
+            typeText(d->lePoleObraz, QString::fromUtf8(c.typed));
+            for (int i = 0; i < c.enters && d->win->isVisible(); ++i)
+                press(d->lePoleObraz, Qt::Key_Return);
+            if (!d->win->isVisible())
+                return;
+            QStringList names;
+            for (int r = 0; r < d->rowCount; ++r)
+                names << d->tabWid->item(r, 2)->text().trimmed();
+            shown = names.join(QLatin1Char(' '));
+            message = d->isErrorShown() ? d->errorText() : QString();
+            press(d->lePoleObraz, Qt::Key_F10);  // leave
+        });
+        key(QStringLiteral("POISKTOV"));
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        EXPECT_EQ(message.toStdString().substr(0, std::strlen(c.message)), c.message);
+        EXPECT_EQ(soldNames().mid(before.size()).join(QLatin1Char(' ')).toStdString(), c.sold);
     }
 }
 

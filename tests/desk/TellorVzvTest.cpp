@@ -426,7 +426,7 @@ TEST_F(TellorVzvTest, ALineIsReturnedOnce)
     EXPECT_EQ(desk->pjcc->getChek(), before);
     reset();
     ASSERT_EQ(desk->koHandle(QStringLiteral("VCVZVALLCHEK")), 0);
-    EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / Товары были выбрана. Возврат всего чека запрещён"));
+    EXPECT_EQ(err(), QStringLiteral("Возврат по чеку. / Товары были выбраны. Возврат всего чека запрещён"));
     EXPECT_EQ(desk->pjcc->getChek(), before);
     // More than the line holds.
     reset();

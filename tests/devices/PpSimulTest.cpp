@@ -231,7 +231,7 @@ TEST_F(SimFix, PinpadKeys)
         p->winRc = 2;
         p->pin.clear();
         p->oplSum = 10000;
-        p->text = QStringLiteral("Пинпад. Продажа.\r\n100.00 руб.\r\nПроведите или вставте карту (кнопка КАРТА).\r\n");
+        p->text = QStringLiteral("Пинпад. Продажа.\r\n100.00 руб.\r\nПроведите или вставьте карту (кнопка КАРТА).\r\n");
         p->savedText = p->text;
         for (const QString &k : c.keys)
             p->ksk(k);

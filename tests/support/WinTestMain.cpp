@@ -2,6 +2,7 @@
 // (unless the caller chose one), so widget tests run without a display, and
 // the model's operator messages shown in windows as in the program.
 #include "ui/OperatorMessageWin.h"
+#include "ui/WindowsOnTop.h"
 #include "admin/win/RptExecWin.h"
 #include "admin/win/RptTableWin.h"
 #include "admin/win/RptViewerWin.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("z7tellor-test");
     OperatorMessageWin::install();
+    WindowsOnTop::install();
     RptExecWin::installProgress();
     RptViewerWin::install();
     RptTableWin::install();

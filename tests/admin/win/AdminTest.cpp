@@ -105,7 +105,14 @@ public:
             return;
         }
         idle = 0;
-        shown << (d->lbError->isVisible() ? d->lbError->text() : QString());
+        // A message over the list holds it: НАЗАД (Escape) closes it first.
+        if (d->errorOpen()) {
+            message = d->lbError->text();
+            QTest::keyClick(d->list, Qt::Key_Escape);
+            return;
+        }
+        shown << message;
+        message.clear();
         const int row = steps.takeFirst()();
         if (row < 0) {
             QTest::keyClick(d->list, Qt::Key_Escape);
@@ -119,6 +126,7 @@ public:
     QTimer timer;
     QList<std::function<int()>> steps;
     QStringList shown;
+    QString message;
     int idle = 0;
 };
 

@@ -228,7 +228,7 @@ TEST_F(CashDlg, PayoutRefusalsLeaveTheRegisterPayable)
     });
     EXPECT_EQ(errs, (QStringList{QStringLiteral("Нет Дополнительного ФР"), QStringLiteral("Выплата не сумма"),
                                  QStringLiteral(".."), QStringLiteral("Ошибка ФР Симулятор 12 В ФР нет денег для выплаты"),
-                                 QString()}));
+                                 QStringLiteral("Инкассация 500.00 выполнена.")}));
     EXPECT_EQ(osnSim.r.sumkasnal, 0);
     EXPECT_EQ(inkass(), QStringList{QStringLiteral("50000/0")});
 }

@@ -240,7 +240,7 @@ TEST(RptListDlgKeys, TheDescriptionGivesThePartsAndTheTouchKeys)
         entered << r;
         dlg.lstError(1, QStringLiteral("Отчёт не выполнен"));
     });
-    QString title, error;
+    QString title, error, hint;
     bool heldUp = false, progressHidden = false, modal = false, closedByTouch = false;
     int rowWhileHeld = -1;
     QTimer::singleShot(0, [&] {
@@ -250,6 +250,7 @@ TEST(RptListDlgKeys, TheDescriptionGivesThePartsAndTheTouchKeys)
         touch(4); // "Строка\вниз"
         touch(5); // "ВЫБОР"
         error = dlg.lbError->isVisible() ? dlg.lbError->text() : QString();
+        hint = dlg.lbHint ? dlg.lbHint->text() : QString();
         shoot(&dlg, QStringLiteral("rptlistdlg_error"));
         touch(3); // "Строка\вверх": held by the error
         rowWhileHeld = dlg.curRow();
@@ -272,7 +273,8 @@ TEST(RptListDlgKeys, TheDescriptionGivesThePartsAndTheTouchKeys)
     EXPECT_EQ(title, QStringLiteral("Отчёты"));
     EXPECT_TRUE(progressHidden);
     EXPECT_EQ(entered, QList<int>{1});
-    EXPECT_EQ(error, QStringLiteral("Отчёт не выполнен\nНажмите клавишу НАЗАД"));
+    EXPECT_EQ(error, QStringLiteral("Отчёт не выполнен"));
+    EXPECT_EQ(hint, QStringLiteral("Нажмите клавишу НАЗАД"));
     EXPECT_TRUE(heldUp);
     EXPECT_EQ(rowWhileHeld, 1);
     EXPECT_TRUE(closedByTouch);

@@ -269,7 +269,7 @@ TEST_F(RptNiEkFx, ListStaysOpenAndHoldsOnAFailure)
         dlg->pkHandle(QStringLiteral("VNIZ"));
         dlg->pkHandle(QStringLiteral("VIBOR"));
         open = dlg->isVisible();
-        err = dlg->lbError->text();
+        err = dlg->lbError->text() + QLatin1Char('|') + (dlg->lbHint ? dlg->lbHint->text() : QString());
         dlg->pkHandle(QStringLiteral("VNIZ"));
         dlg->pkHandle(QStringLiteral("VIBOR"));
         held = dlg->errorOpen();
@@ -277,6 +277,7 @@ TEST_F(RptNiEkFx, ListStaysOpenAndHoldsOnAFailure)
         shootWidget(dlg, QStringLiteral("rptni_list"));
         dlg->pkHandle(QStringLiteral("VIHOD"));
         dlg->pkHandle(QStringLiteral("VIBOR"));
+        dlg->pkHandle(QStringLiteral("VIHOD"));  // closes the report's notice
         dlg->pkHandle(QStringLiteral("VIHOD"));
     });
     QTimer::singleShot(5000, dlg, [dlg] {
@@ -292,7 +293,7 @@ TEST_F(RptNiEkFx, ListStaysOpenAndHoldsOnAFailure)
                                       : qMakePair(0, QStringLiteral("Отчёт выполнен"));
            });
     EXPECT_TRUE(open);
-    EXPECT_EQ(err, QStringLiteral("Отчёт не реализован\nНажмите клавишу НАЗАД"));
+    EXPECT_EQ(err, QStringLiteral("Отчёт не реализован|Нажмите клавишу НАЗАД"));
     EXPECT_TRUE(held);
     EXPECT_EQ(rowWhileHeld, 1);
     EXPECT_EQ(ran, (QList<int>{1, 1}));
