@@ -307,6 +307,46 @@ TEST_P(ForeignRootBounds, AFileGrowingPastTheBoundIsRefused)
     EXPECT_TRUE(root.readFile("grow.txt", 2000).has_value());
 }
 
+// A file within its bound reads whole however it is read, by lines too (the
+// lines a reader takes from the buffer it filled are counted once); one byte
+// past the bound is refused the same ways.
+TEST_P(ForeignRootBounds, AFileAtItsBoundReadsWholeByLines)
+{
+    const QByteArray line = QByteArray(99, 'l') + "\n";
+    const QByteArray bytes = line.repeated(200);  // 20,000 bytes, past the buffer's 16 KiB
+    ASSERT_TRUE(writeBytes(top() + "/lines.txt", bytes));
+    ForeignRoot root(top());
+    const auto byLines = [&](qint64 bound, bool stream, bool* over) {
+        BoundedFile f(bound);
+        QByteArray got;
+        if (!root.openRead(&f, "lines.txt"))
+            return QByteArray("refused");
+        if (stream) {
+            TextStream ts(&f, 1);
+            while (!ts.atEnd())
+                got += ts.readLine().toLatin1() + "\n";
+        } else {
+            while (!f.atEnd()) {
+                const QByteArray l = f.readLine();
+                if (l.isEmpty())
+                    break;
+                got += l;
+            }
+        }
+        *over = f.overLimit();
+        return got;
+    };
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "through a text stream" : "by readLine");
+        bool over = true;
+        const QByteArray got = byLines(bytes.size(), stream, &over);
+        EXPECT_EQ(got.size(), bytes.size());
+        EXPECT_TRUE(got == bytes);
+        EXPECT_FALSE(over);
+        EXPECT_EQ(byLines(bytes.size() - 1, stream, &over), QByteArray("refused"));
+    }
+}
+
 // Files the program may read but not send as its own, and entries it reads
 // not at all; a pipe and a device are refused without waiting on them.
 TEST_P(ForeignRootBounds, WhatIsReadAndWhatIsSent)
