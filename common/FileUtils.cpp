@@ -125,9 +125,11 @@ public:
         struct stat named;
         if (::fstat(fd, &held) == 0 && ::lstat(made.constData(), &named) == 0 && S_ISDIR(named.st_mode)
             && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-            QString rel;
-            ForeignRoot parent = ForeignRoot::holding(QFile::decodeName(made), &rel);
-            static_cast<void>(parent.removeTree(rel)); // the end of the program: what stays is the shared /tmp's to clear
+            // Reached by its own parent folder, as bytes: at exit the registry
+            // of foreign folders and the codecs may be gone already.
+            const int slash = made.lastIndexOf('/');
+            ForeignRoot parent(ForeignRoot::nameOf(slash > 0 ? made.left(slash) : QByteArray("/")));
+            static_cast<void>(parent.removeTree(ForeignRoot::nameOf(made.mid(slash + 1)))); // the end of the program: what stays is the shared /tmp's to clear
         }
         ::close(fd);
     }
