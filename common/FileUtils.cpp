@@ -68,6 +68,11 @@ static bool removeForeignFiles(const QString& folder, const QStringList& filters
     for (const ForeignRoot::Entry& e : *list) {
         if (e.kind == ForeignRoot::Kind::Folder || (take && !take(e)))
             continue;
+        // a name that is no UTF-8 matches no wildcard: it stays, told
+        if (!patterns.isEmpty() && !ForeignRoot::isTextName(e.name)) {
+            ForeignRoot::tellNotText(root.pathOf(rel), e.name);
+            continue;
+        }
         bool match = patterns.isEmpty();
         for (const QRegularExpression& re : patterns)
             match = match || re.match(e.name).hasMatch();
