@@ -141,6 +141,11 @@ QString ForeignRoot::refusal()
     return QString();
 }
 
+bool ForeignRoot::refusedAsChanged()
+{
+    return lastWhy == Why::Changed;
+}
+
 QString ForeignRoot::refusedText(const QString& path)
 {
     return QStringLiteral("Файл <%1> не прочитан: %2.").arg(path, refusal());
@@ -1328,8 +1333,11 @@ std::optional<QByteArray> ForeignRoot::readKnown(const QString& rel, const Ident
 bool ForeignRoot::appendKnown(const QString& rel, const Identity& expected, const QByteArray& bytes, Identity* after)
 {
     const std::optional<Identity> now = identity(rel);
-    if (!now || *now != expected)
+    if (!now || *now != expected) {
+        refuse(now ? Why::Changed : Why::NotPlain);
         return false;
+    }
+    refuse(Why::None);
     const QString p = wayTo(top, rel, false);
     QFile f(p);
     if (!f.open(QIODevice::ReadWrite) || f.size() != expected.size)

@@ -145,6 +145,9 @@ public:
     // Why the last read of this thread was refused ("нет файла", "файл
     // больше допустимых ... байт" ...); empty after a read that worked.
     static QString refusal();
+    // True when the last read or addition of this thread was refused because
+    // the file is not the one expected (readKnown, appendKnown).
+    static bool refusedAsChanged();
     // "Файл <path> не прочитан: <refusal>." for the operator.
     static QString refusedText(const QString& path);
 

@@ -1,5 +1,6 @@
 #include "support/HostileFolder.h"
 
+#include "common/ForeignRoot.h"
 #include "common/SysLog.h"
 
 #include <QCryptographicHash>
@@ -157,7 +158,50 @@ void removeEntry(const QString& path)
     }
 }
 
+// Gives dir and everything below it to the account, links themselves.
+bool chownBelow(const QByteArray& dir, uid_t uid)
+{
+    bool ok = ::lchown(dir.constData(), uid, uid) == 0;
+    DIR* d = ::opendir(dir.constData());
+    if (!d)
+        return false;
+    while (dirent* e = ::readdir(d)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+            continue;
+        const QByteArray p = dir + QByteArray("/") + QByteArray(e->d_name);
+        struct stat st;
+        if (::lstat(p.constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            ok = chownBelow(p, uid) && ok;
+        else
+            ok = ::lchown(p.constData(), uid, uid) == 0 && ok;
+    }
+    ::closedir(d);
+    return ok;
+}
+
 } // namespace
+
+HandOut::HandOut(const QStringList& folders)
+    : roots(folders)
+{
+    ForeignRoot::setExchangeAccount(kAccount);
+    static_cast<void>(again()); // made() says whether it was
+}
+
+HandOut::~HandOut()
+{
+    ForeignRoot::setExchangeAccount(-1);
+}
+
+bool HandOut::again()
+{
+    done = ::geteuid() == 0;
+    for (const QString& r : roots)
+        done = done && chownBelow(native(QDir::cleanPath(r)), uid_t(kAccount));
+    return done;
+}
 
 HostileFolder::HostileFolder(const QStringList& watched, const QString& outside)
     : roots(watched)

@@ -37,6 +37,30 @@
 
 namespace z7test {
 
+// The start-up's hand-out of the exchange folder to the FTP account (chown
+// -R -P -h ftp:ftp, run through the runner, which tests never let change the
+// machine) as a test makes it inside its own folders: as root, every entry
+// below the folders, the folders too, given to an account of the test's own
+// (links themselves, never what they lead to), which the program takes for
+// the exchange account while this lives. Without root nothing is handed out
+// and made() says so.
+class HandOut
+{
+public:
+    static constexpr int kAccount = 54320;
+    explicit HandOut(const QStringList& folders);
+    ~HandOut();
+    HandOut(const HandOut&) = delete;
+    HandOut& operator=(const HandOut&) = delete;
+    bool made() const { return done; }
+    // Hands out again what was made since (a start-up after a run).
+    bool again();
+
+private:
+    QStringList roots;
+    bool done = false;
+};
+
 class HostileFolder
 {
 public:
