@@ -484,6 +484,40 @@ TEST_F(EgaisZsoPivTest, TheActsAndPositionsViews)
     EXPECT_TRUE(runText().contains(u("Ошибка открытия журнала смены 13"))) << runText().toStdString();
 }
 
+// That a shift's beer went off with acts now in the archive is the program's
+// own record: names others lay in the archive (which lies in the exchange
+// folder) neither skip the shift's write-off nor move its acts' numbers. An
+// act an earlier version moved there, its header naming it, still counts.
+TEST_F(EgaisZsoPivTest, NamesPlantedInTheArchiveDecideNothing)
+{
+    ASSERT_TRUE(QDir().mkpath(zso.pivSmenArhDir));
+    for (const char *n : {"s0014_0001_akt.bin", "s0014_0009_akt.bin", "e0014_0007_bar.bin"})
+        ASSERT_TRUE(writeBytes(zso.pivSmenArhDir + QString::fromLatin1(n), QByteArray()));
+    lastFrStat.lastShift = 14;
+    EXPECT_EQ(zso.alkPivSpisLastZall(nullptr), 1) << "the run, not the acts view";
+    EXPECT_TRUE(ws.setups.isEmpty()) << ws.setups.join('\n').toStdString();
+    EXPECT_EQ(zso.pivCurPref, QStringLiteral("s0014_0001"));
+    EXPECT_TRUE(runText().contains(u("Ошибка открытия журнала смены 14"))) << runText().toStdString();
+
+    // an earlier version's archive, without the record: its acts count
+    ASSERT_TRUE(QFile::remove(zso.pivArhFfn()));
+    act(QStringLiteral("s0015_0002"), "акт проведён");
+    ASSERT_TRUE(QFile::rename(zso.pivSmenDir + QStringLiteral("s0015_0002_akt.bin"),
+                              zso.pivSmenArhDir + QStringLiteral("s0015_0002_akt.bin")));
+    ASSERT_TRUE(writeBytes(zso.pivSmenArhDir + QStringLiteral("s0016_0001_akt.bin"), QByteArray()));
+    lastFrStat.lastShift = 15;
+    ws.setups.clear();
+    EXPECT_EQ(zso.alkPivSpisLastZall(nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(ws.setups.value(0), u("АлкогольЗал/Списание пива по журналу смены/Акты|Списание. Смена 15. Актов 0."));
+    EXPECT_EQ(zso.pivCurPref, QStringLiteral("s0015_0003"));
+    lastFrStat.lastShift = 16;
+    ws.setups.clear();
+    EXPECT_EQ(zso.alkPivSpisLastZall(nullptr), 1);
+    EXPECT_TRUE(ws.setups.isEmpty());
+    EXPECT_EQ(zso.pivCurPref, QStringLiteral("s0016_0001"));
+    EXPECT_EQ(posts(), 0);
+}
+
 TEST_F(EgaisZsoPivTest, AStopEndsTheWaitForTheAnswer)
 {
     zso.vtZ = ParaZI(12, 0);
