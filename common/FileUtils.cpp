@@ -828,7 +828,7 @@ int appendFile(QFile* t, const QString& source)
     return rc;
 }
 
-bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
+static bool openOwnFileAs(QFile* file, const QString& name, QIODevice::OpenMode mode, bool handedOut)
 {
 #ifdef Q_OS_UNIX
     int flags = O_NOFOLLOW | O_CLOEXEC;
@@ -849,8 +849,13 @@ bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
     if (fd < 0)
         return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
-        || ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
+    const bool stated = ::fstat(fd, &st) == 0;
+    // a file handed to the exchange account is the program's still when it
+    // has no second name
+    const bool owner = stated
+                       && (st.st_uid == ::geteuid()
+                           || (handedOut && ForeignRoot::isExchangeAccount(qint64(st.st_uid)) && st.st_nlink == 1));
+    if (!stated || !S_ISREG(st.st_mode) || !owner || ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return false;
     }
@@ -861,9 +866,20 @@ bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
     }
     return true;
 #else
+    Q_UNUSED(handedOut)
     file->setFileName(name);
     return file->open(mode);
 #endif
+}
+
+bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
+{
+    return openOwnFileAs(file, name, mode, false);
+}
+
+bool openOwnOrHandedOutFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
+{
+    return openOwnFileAs(file, name, mode, true);
 }
 
 bool makeOwnerOnly(const QString& folder, const QStringList& skip)

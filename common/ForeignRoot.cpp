@@ -4,6 +4,7 @@
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
 #include "common/ForeignLimits.h"
+#include "common/OwnFiles.h"
 #include "common/SysLog.h"
 
 #include <QDir>
@@ -380,8 +381,10 @@ void refuseWay()
 
 // Opens the plain file base in the folder dfd for reading: never a link, and
 // a pipe or device is refused without waiting on it. A file that leaves the
-// root (own) must be the program's user's; none may be larger than limit.
-int openPlain(int dfd, const QByteArray& base, bool own, qint64 limit)
+// root (own) must be the program's user's, or, when handed is given, it is
+// opened and *handed says it is another account's (the caller asks the
+// record of the program's files); none may be larger than limit.
+int openPlain(int dfd, const QByteArray& base, bool own, qint64 limit, bool* handed = nullptr)
 {
     Fd f(::openat(dfd, base.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!f.ok()) {
@@ -395,9 +398,12 @@ int openPlain(int dfd, const QByteArray& base, bool own, qint64 limit)
         return -1;
     }
     // a second name of the file (a hard link) may be a private file's
+    const bool other = own && st.st_uid != ::geteuid();
+    if (handed)
+        *handed = other;
     const Why why = !S_ISREG(st.st_mode) ? Why::NotPlain
                     : st.st_nlink != 1   ? Why::Links
-                    : own && st.st_uid != ::geteuid() ? Why::Owner
+                    : other && !handed ? Why::Owner
                     : st.st_size > limit ? Why::TooLarge
                                          : Why::None;
     if (why != Why::None) {
@@ -678,7 +684,7 @@ namespace {
 
 // The plain file rel below the root open at rootFd, opened for reading as
 // openPlain takes it; -1 when refused (the reason kept for refusal()).
-int openBelow(int rootFd, const QString& rel, bool own, qint64 limit)
+int openBelow(int rootFd, const QString& rel, bool own, qint64 limit, bool* handed = nullptr)
 {
     QByteArray base;
     Fd dfd(rootFd >= 0 ? openParent(rootFd, rel, &base) : -1);
@@ -686,7 +692,7 @@ int openBelow(int rootFd, const QString& rel, bool own, qint64 limit)
         refuseWay();
         return -1;
     }
-    return openPlain(dfd.fd, base, own, limit);
+    return openPlain(dfd.fd, base, own, limit, handed);
 }
 
 bool openInto(BoundedFile* file, int f)
@@ -722,14 +728,66 @@ std::optional<QByteArray> ForeignRoot::readFile(const QString& rel, qint64 limit
     return readBelow(fd, rel, false, limit);
 }
 
+namespace {
+
+// A file of another account opened to leave the root as the program's own:
+// the program's when its record names it with the bytes it holds
+// (common/OwnFiles.h: the start-up hands the exchange folder out, so the
+// owner says nothing of who wrote it). Its bytes in *bytes; -1 (closed,
+// refused as another account's) when not.
+int vouchedOrRefused(int f, const QString& path, qint64 limit, QByteArray* bytes)
+{
+    struct stat st;
+    if (::fstat(f, &st) != 0 || !OwnFiles::names(path, identityOf(st)) || !readAllFd(f, bytes, limit)
+        || !OwnFiles::vouches(path, identityOf(st), *bytes) || ::lseek(f, 0, SEEK_SET) != 0) {
+        ::close(f);
+        refuse(Why::Owner);
+        return -1;
+    }
+    refuse(Why::None);
+    return f;
+}
+
+} // namespace
+
+bool ForeignRoot::openOwnOrHandedOut(BoundedFile* file, const QString& rel) const
+{
+    bool handed = false;
+    int f = openBelow(fd, rel, true, file->limit(), &handed);
+    struct stat st;
+    if (f >= 0 && handed && (::fstat(f, &st) != 0 || !ForeignRoot::isExchangeAccount(qint64(st.st_uid)))) {
+        ::close(f);
+        refuse(Why::Owner);
+        f = -1;
+    }
+    return openInto(file, f);
+}
+
 bool ForeignRoot::openToSend(BoundedFile* file, const QString& rel) const
 {
-    return openInto(file, openBelow(fd, rel, true, file->limit()));
+    bool handed = false;
+    int f = openBelow(fd, rel, true, file->limit(), &handed);
+    QByteArray bytes;
+    if (f >= 0 && handed)
+        f = vouchedOrRefused(f, pathOf(rel), file->limit(), &bytes);
+    return openInto(file, f);
 }
 
 std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel, qint64 limit) const
 {
-    return readBelow(fd, rel, true, limit);
+    bool handed = false;
+    int f = openBelow(fd, rel, true, limit, &handed);
+    QByteArray bytes;
+    if (f >= 0 && handed) {
+        f = vouchedOrRefused(f, pathOf(rel), limit, &bytes);
+        if (f >= 0)
+            ::close(f);
+        return f >= 0 ? std::optional<QByteArray>(bytes) : std::nullopt;
+    }
+    Fd owned(f);
+    if (!owned.ok() || !readAllFd(owned.fd, &bytes, limit))
+        return std::nullopt;
+    return bytes;
 }
 
 std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel, qint64 limit) const
@@ -897,6 +955,11 @@ int openKnown(int dfd, const QByteArray& base, const ForeignRoot::Identity& expe
 }
 
 } // namespace
+
+bool ForeignRoot::isExchangeAccount(qint64 id)
+{
+    return exchangeAccount() != uid_t(-1) && uid_t(id) == exchangeAccount();
+}
 
 std::optional<ForeignRoot::Identity> ForeignRoot::identity(const QString& rel) const
 {
@@ -1278,6 +1341,11 @@ bool ForeignRoot::openToSend(BoundedFile* file, const QString& rel) const
     return openRead(file, rel);
 }
 
+bool ForeignRoot::openOwnOrHandedOut(BoundedFile* file, const QString& rel) const
+{
+    return openRead(file, rel);
+}
+
 std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel, qint64 limit) const
 {
     return readFile(rel, limit);
@@ -1302,6 +1370,11 @@ bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, Identit
         made->size = f.size();
     }
     return ok;
+}
+
+bool ForeignRoot::isExchangeAccount(qint64)
+{
+    return false;
 }
 
 // Windows: a file is told by its length (and its bytes, by the caller).

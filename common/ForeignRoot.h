@@ -132,6 +132,10 @@ public:
     // plain file with one link, owned by the program's user.
     [[nodiscard]] bool openToSend(BoundedFile* file, const QString& rel) const;
     std::optional<QByteArray> readToSend(const QString& rel, qint64 limit) const;
+    // A file of the program's own that the start-up hands to the exchange
+    // account with the folder (the log): a plain file of one link, the
+    // program's user's or the exchange account's.
+    [[nodiscard]] bool openOwnOrHandedOut(BoundedFile* file, const QString& rel) const;
     // The identity of the plain file of one link at rel; none for anything else.
     std::optional<Identity> identity(const QString& rel) const;
     // The whole file while it is the one expected (same device, inode and
@@ -207,6 +211,8 @@ public:
     // "ftp" unless set (the tests' hand-out names one of their own; -1 goes
     // back to "ftp").
     static void setExchangeAccount(qint64 id);
+    // Whether an account is the exchange account.
+    static bool isExchangeAccount(qint64 id);
 
     // ---- the way names are resolved ----------------------------------------
     // Tests walk part by part as a kernel without openat2 does.
