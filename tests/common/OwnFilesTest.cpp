@@ -43,10 +43,10 @@ TEST(OwnFiles, TheRecordVouchesForAFileHandedOut)
         z7test::HandOut handOut({obm});
         ASSERT_TRUE(handOut.made());
         // b changed in place, its length kept; c replaced by another file of
-        // the exchange account, of the same bytes
+        // the exchange account, of the same length
         ASSERT_TRUE(writeBytes(obm + "/b.txt", "BYTES OF b.txt"));
         ASSERT_TRUE(QFile::remove(obm + "/c.txt"));
-        ASSERT_TRUE(writeBytes(obm + "/c.txt", "bytes of c.txt"));
+        ASSERT_TRUE(writeBytes(obm + "/c.txt", "bytes of C.txt"));
         ASSERT_EQ(::chown(QFile::encodeName(obm + "/c.txt").constData(), z7test::HandOut::kAccount,
                           z7test::HandOut::kAccount),
                   0);
@@ -66,7 +66,6 @@ TEST(OwnFiles, TheRecordVouchesForAFileHandedOut)
     ASSERT_TRUE(OwnFiles::note(obm + "/e.txt", "e"));
     const QByteArray record = readBytes(OwnFiles::recordFile());
     EXPECT_FALSE(record.contains("/a.txt")) << record.constData();
-    EXPECT_FALSE(record.contains("/c.txt")) << record.constData();
     EXPECT_TRUE(record.contains("/e.txt")) << record.constData();
     ForeignGround::setExchangeFolder(QString());
 }

@@ -347,6 +347,8 @@ TEST_F(KorvexWatch, HostileLoadFolder)
     op.bound = ForeignLimit::kLoad;
     op.reads = QStringList{dk.dirLoad + QLatin1Char('/') + dk.fnLoad};
     op.toldInLog = true;
+    // a pass of the window's tick: planted names cost it little
+    op.crowdMs = 2000;
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();

@@ -792,6 +792,8 @@ TEST_F(JrnCopy, HostileQueueFolder)
     op.told = [&] { return told; };
     // a file the copier did not queue is never read: refused as not its own
     op.refusedAs = QStringLiteral("не поставлен в очередь программой");
+    // the copier runs on the window's thread: planted names cost it little
+    op.crowdMs = 2000;
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains("0:jrnhttp/httptrans.next.txt")) << h.touched.join(' ').toStdString();
