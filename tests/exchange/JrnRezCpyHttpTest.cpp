@@ -61,6 +61,14 @@ public:
     }
 };
 
+// The exchange folder named as foreign ground while a case runs.
+struct ForeignExchange {
+    explicit ForeignExchange(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
+    ~ForeignExchange() { ForeignGround::setExchangeFolder(QString()); }
+    ForeignExchange(const ForeignExchange &) = delete;
+    ForeignExchange &operator=(const ForeignExchange &) = delete;
+};
+
 struct Descr {
     bool ok = true;
     Descr()
@@ -466,10 +474,7 @@ TEST_F(JrnCopy, QueuedFileGoesUnderItsOwnJournal)
 // truly empty one leaves without a request.
 TEST_F(JrnCopy, UnreadableQueueFileStays)
 {
-    struct Foreign {
-        explicit Foreign(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
-        ~Foreign() { ForeignGround::setExchangeFolder(QString()); }
-    } foreign(obm.path());
+    const ForeignExchange foreign(obm.path());
     const QString name = "01020017.00000001.rep.txt";
     const QString path = obm.path() + "/jrnhttp/" + name;
     const QString second = obm.path() + "/second";
@@ -510,10 +515,7 @@ TEST_F(JrnCopy, UnreadableQueueFileStays)
 TEST_F(JrnCopy, OnlyWhatTheCopierQueuedIsPosted)
 {
     set("HTTP-сервер:периодичность отправки(сек.)", "1");
-    struct Foreign {
-        explicit Foreign(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
-        ~Foreign() { ForeignGround::setExchangeFolder(QString()); }
-    } foreign(obm.path());
+    const ForeignExchange foreign(obm.path());
     JrnRezCpyHttp c("ord");
     ASSERT_TRUE(c.init());
     receipt(c, "R1", "01020014");
@@ -574,10 +576,7 @@ TEST_F(JrnCopy, TheQueueOutlivesTheHandOut)
     if (::geteuid() != 0)
         GTEST_SKIP() << "the hand-out gives files to another account, which root alone may";
     set("HTTP-сервер:периодичность отправки(сек.)", "1");
-    struct Foreign {
-        explicit Foreign(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
-        ~Foreign() { ForeignGround::setExchangeFolder(QString()); }
-    } foreign(obm.path());
+    const ForeignExchange foreign(obm.path());
     {
         JrnRezCpyHttp before("ord");
         ASSERT_TRUE(before.init());
@@ -677,10 +676,7 @@ TEST_F(JrnCopy, APowerCutBetweenTheRecordAndTheFileLosesNothing)
 TEST_F(JrnCopy, PlantedNamesCostTheQueueNoTime)
 {
     set("HTTP-сервер:периодичность отправки(сек.)", "1");
-    struct Foreign {
-        explicit Foreign(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
-        ~Foreign() { ForeignGround::setExchangeFolder(QString()); }
-    } foreign(obm.path());
+    const ForeignExchange foreign(obm.path());
     JrnRezCpyHttp c("ord");
     ASSERT_TRUE(c.init());
     const QByteArray dir = QFile::encodeName(c.queueFolder());

@@ -162,25 +162,13 @@ void removeEntry(const QString& path)
 }
 
 // Gives dir and everything below it to the account, links themselves.
-bool chownBelow(const QByteArray& dir, uid_t uid)
+bool chownBelow(const QString& dir, uid_t uid)
 {
-    bool ok = ::lchown(dir.constData(), uid, uid) == 0;
-    DIR* d = ::opendir(dir.constData());
-    if (!d)
-        return false;
-    while (dirent* e = ::readdir(d)) {
-        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
-            continue;
-        const QByteArray p = dir + QByteArray("/") + QByteArray(e->d_name);
-        struct stat st;
-        if (::lstat(p.constData(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode))
-            ok = chownBelow(p, uid) && ok;
-        else
-            ok = ::lchown(p.constData(), uid, uid) == 0 && ok;
-    }
-    ::closedir(d);
+    bool ok = ::lchown(native(dir).constData(), uid, uid) == 0;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ok = ::lchown(native(it.next()).constData(), uid, uid) == 0 && ok;
     return ok;
 }
 
@@ -202,7 +190,7 @@ bool HandOut::again()
 {
     done = ::geteuid() == 0;
     for (const QString& r : roots)
-        done = done && chownBelow(native(QDir::cleanPath(r)), uid_t(kAccount));
+        done = done && chownBelow(QDir::cleanPath(r), uid_t(kAccount));
     return done;
 }
 
