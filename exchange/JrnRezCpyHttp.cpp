@@ -299,13 +299,15 @@ QStringList JrnRezCpyHttp::ownQueued(const QString &prefix)
             continue;
         if (root.hasEntry(it.key()))
             out << it.key();
-        else if (it->id.size >= 0)
+        else
             gone << it.key();
     }
     if (!gone.isEmpty()) {
         for (const QString &n : gone) {
+            // a file the power took before it was made held nothing yet
+            if (fQueued.value(n).id.size >= 0)
+                lastMsg(1, tr("Файл очереди <%1> удалён не программой: его записи не отправлены.").arg(fQueueDir + n));
             fQueued.remove(n);
-            lastMsg(1, tr("Файл очереди <%1> удалён не программой: его записи не отправлены.").arg(fQueueDir + n));
         }
         if (!saveRecord())
             lastMsg(1, tr("Не записан список файлов очереди <%1>.").arg(recordFile()));

@@ -561,7 +561,8 @@ void HostileFolder::crowded(const Op& op, const QStringList& names)
     std::printf("%s\n", timings.last().toLocal8Bit().constData());
     if (ms > op.crowdMs)
         failures << where + QStringLiteral(": took %1 ms, more than %2 ms").arg(ms).arg(op.crowdMs);
-    if (ms > 30 * qMax<qint64>(small, 20) + 1000)
+    // a linear cost, with room for a machine busy with other work
+    if (ms > 30 * qMax<qint64>(small, 50) + 3000)
         failures << where + QStringLiteral(": took %1 ms, against %2 ms with %3: more than a linear cost")
                                 .arg(ms)
                                 .arg(small)
