@@ -524,6 +524,17 @@ static QByteArray crowdName(const QString& name, int n)
     return dot < 0 ? b + QByteArray::number(n) : b.left(dot) + QByteArray::number(n) + b.mid(dot);
 }
 
+// The bound of a crowded run: the case's, five times as long under the
+// sanitizers, which slow every file operation.
+static qint64 crowdBound(const HostileFolder::Op& op)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(op.crowdMs) * 5;
+#else
+    return op.crowdMs;
+#endif
+}
+
 void HostileFolder::crowded(const Op& op, const QStringList& names)
 {
     // each folder the run touched, with the first of its names there, as
@@ -544,12 +555,13 @@ void HostileFolder::crowded(const Op& op, const QStringList& names)
     bool worked = false;
     const qint64 small = crowdRun(op, folders, kCrowd / 10, &worked);
     const QString where = op.name + QStringLiteral(": with %1 names planted").arg(kCrowd);
-    // a run that would not end within the bound at ten times the names
-    if (small * 10 > op.crowdMs) {
+    // a run that would not end near the bound at ten times the names
+    const qint64 bound = crowdBound(op);
+    if (small * 10 > 2 * bound) {
         failures << where + QStringLiteral(": with %1 took %2 ms already: ten times as many would take past %3 ms")
                                 .arg(kCrowd / 10)
                                 .arg(small)
-                                .arg(op.crowdMs);
+                                .arg(bound);
         return;
     }
     const qint64 ms = crowdRun(op, folders, kCrowd, &worked);
@@ -559,8 +571,8 @@ void HostileFolder::crowded(const Op& op, const QStringList& names)
                            .arg(kCrowd / 10)
                            .arg(worked ? QStringLiteral("worked") : QStringLiteral("failed"));
     std::printf("%s\n", timings.last().toLocal8Bit().constData());
-    if (ms > op.crowdMs)
-        failures << where + QStringLiteral(": took %1 ms, more than %2 ms").arg(ms).arg(op.crowdMs);
+    if (ms > bound)
+        failures << where + QStringLiteral(": took %1 ms, more than %2 ms").arg(ms).arg(bound);
     // a linear cost, with room for a machine busy with other work
     if (ms > 30 * qMax<qint64>(small, 50) + 3000)
         failures << where + QStringLiteral(": took %1 ms, against %2 ms with %3: more than a linear cost")
@@ -592,7 +604,7 @@ qint64 HostileFolder::crowdRun(const Op& op, const QMap<QString, QString>& folde
     QStringList logged;
     qint64 ms = 0;
     // a crowded run may fail; what counts is its time and what it did outside
-    *worked = watchedRun(op, where, QByteArray(), false, &ms, &logged, op.crowdMs);
+    *worked = watchedRun(op, where, QByteArray(), false, &ms, &logged, int(crowdBound(op)));
     for (const QString& r : roots)
         clearBelow(r);
     return ms;
