@@ -5,12 +5,15 @@
 // the local folder; a download is renamed into place only when complete.
 
 #include "admin/KasAdmRpt.h"
+#include "common/BoundedFile.h"
 #include "common/FileUtils.h"
 
 #include "common/Globals.h"
 #include "common/OperationProgress.h"
 #include "common/SysLog.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignLimits.h"
+#include "common/ForeignRoot.h"
 #include "net/Obmen.h"
 
 #include <QDir>
@@ -65,7 +68,34 @@ bool KasAdmRpt::ftpFile(bool get, const QString &name, const QString &folder, QW
     const QString path = QDir(folder).filePath(name);
     bool ok = false;
     if (!get) {
-        ok = obmen->ftpPut(name, path);
+        // The log folder lies in the exchange folder, which the start-up
+        // hands to the exchange account: a log file of that account, of one
+        // name, is the program's still. What goes is a copy of the file as
+        // opened, made in the program's private folder.
+        QString rel;
+        BoundedFile log(ForeignLimit::kSend);
+        QTemporaryFile copy(getTmpDir() + QStringLiteral("/ftpput-XXXXXX"));
+        copy.setAutoRemove(true);
+        if (!ForeignRoot::holding(path, &rel).openOwnOrHandedOut(&log, rel)) {
+            delRptExecWin();
+            lastMsg(1, title + tr(": ошибка передачи файла %1. %2").arg(name, ForeignRoot::refusedText(path)));
+            return false;
+        }
+        bool copied = copy.open();
+        while (copied) {
+            const QByteArray block = log.read(65536);
+            if (block.isEmpty())
+                break;
+            copied = copy.write(block) == block.size();
+        }
+        copied = copied && log.error() == QFileDevice::NoError && !log.overLimit() && copy.flush();
+        copy.close();
+        if (!copied) {
+            delRptExecWin();
+            lastMsg(1, title + tr(": файл %1 не скопирован для передачи: %2").arg(name, log.errorString()));
+            return false;
+        }
+        ok = obmen->ftpPut(name, copy.fileName());
     } else {
         // Into a temporary file of the program's own, then saved whole over
         // the name: through the exchange folder's root, so a link planted at

@@ -32,8 +32,12 @@ qint64 BoundedFile::take(char* data, qint64 maxlen, bool line)
     const qint64 n = room(maxlen);
     if (n <= 0)
         return n;
+    // A line read by the device's own reader comes through readData, which
+    // counts the buffer it fills; only a file engine that reads lines by
+    // itself passes it by, and such a line is counted here.
+    const qint64 before = taken;
     const qint64 got = line ? QFile::readLineData(data, n) : QFile::readData(data, n);
-    if (got > 0)
+    if (got > 0 && (!line || taken == before))
         taken += got;
     // a reader that stops at the bound learns at once that there was more
     if (taken >= cap && pastBound())

@@ -69,6 +69,11 @@ static bool removeForeignFiles(const QString& folder, const QStringList& filters
     for (const ForeignRoot::Entry& e : *list) {
         if (e.kind == ForeignRoot::Kind::Folder || (take && !take(e)))
             continue;
+        // a name that is no UTF-8 matches no wildcard: it stays, told
+        if (!patterns.isEmpty() && !ForeignRoot::isTextName(e.name)) {
+            ForeignRoot::tellNotText(root.pathOf(rel), e.name);
+            continue;
+        }
         bool match = patterns.isEmpty();
         for (const QRegularExpression& re : patterns)
             match = match || re.match(e.name).hasMatch();
@@ -126,9 +131,11 @@ public:
         struct stat named;
         if (::fstat(fd, &held) == 0 && ::lstat(made.constData(), &named) == 0 && S_ISDIR(named.st_mode)
             && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-            QString rel;
-            ForeignRoot parent = ForeignRoot::holding(QFile::decodeName(made), &rel);
-            static_cast<void>(parent.removeTree(rel)); // the end of the program: what stays is the shared /tmp's to clear
+            // Reached by its own parent folder, as bytes: at exit the registry
+            // of foreign folders and the codecs may be gone already.
+            const int slash = made.lastIndexOf('/');
+            ForeignRoot parent(ForeignRoot::nameOf(slash > 0 ? made.left(slash) : QByteArray("/")));
+            static_cast<void>(parent.removeTree(ForeignRoot::nameOf(made.mid(slash + 1)))); // the end of the program: what stays is the shared /tmp's to clear
         }
         ::close(fd);
     }
@@ -822,7 +829,7 @@ int appendFile(QFile* t, const QString& source)
     return rc;
 }
 
-bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
+static bool openOwnFileAs(QFile* file, const QString& name, QIODevice::OpenMode mode, bool handedOut)
 {
 #ifdef Q_OS_UNIX
     int flags = O_NOFOLLOW | O_CLOEXEC;
@@ -843,8 +850,13 @@ bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
     if (fd < 0)
         return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
-        || ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
+    const bool stated = ::fstat(fd, &st) == 0;
+    // a file handed to the exchange account is the program's still when it
+    // has no second name
+    const bool owner = stated
+                       && (st.st_uid == ::geteuid()
+                           || (handedOut && ForeignRoot::isExchangeAccount(qint64(st.st_uid)) && st.st_nlink == 1));
+    if (!stated || !S_ISREG(st.st_mode) || !owner || ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return false;
     }
@@ -855,9 +867,20 @@ bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
     }
     return true;
 #else
+    Q_UNUSED(handedOut)
     file->setFileName(name);
     return file->open(mode);
 #endif
+}
+
+bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
+{
+    return openOwnFileAs(file, name, mode, false);
+}
+
+bool openOwnOrHandedOutFile(QFile* file, const QString& name, QIODevice::OpenMode mode)
+{
+    return openOwnFileAs(file, name, mode, true);
 }
 
 bool makeOwnerOnly(const QString& folder, const QStringList& skip)

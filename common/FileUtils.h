@@ -98,6 +98,10 @@ void forgetFailedAppend(const QString& path);
 // link, anything but a plain file and a file another account owns are
 // refused. A file it creates is readable by the owner only (0600).
 [[nodiscard]] bool openOwnFile(QFile* file, const QString& name, QIODevice::OpenMode mode);
+// The same for a file of the program's own in the exchange folder (the log),
+// which the start-up hands to the exchange account: a file of that account
+// with one name only is the program's too.
+[[nodiscard]] bool openOwnOrHandedOutFile(QFile* file, const QString& name, QIODevice::OpenMode mode);
 // Takes read, write and search rights from the group and others on the
 // folder and everything below it (owner only: 0700 folders, 0600 files),
 // never following a link; a folder named in skip is left as it is.

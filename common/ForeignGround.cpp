@@ -147,13 +147,13 @@ bool hasEntry(const QString& path)
     return ForeignRoot::holding(path, &rel).hasEntry(rel);
 }
 
-QStringList plainFiles(const QString& folder, const QStringList& filters)
+QStringList plainFiles(const QString& folder, const QStringList& filters, QStringList* notText)
 {
     QString rel;
     const ForeignRoot root = ForeignRoot::holding(folder, &rel);
     if (!root.isRealFolder(rel))
         return QStringList();
-    return root.plainFiles(rel, filters);
+    return root.plainFiles(rel, filters, notText);
 }
 
 bool openRead(BoundedFile* file, const QString& path)

@@ -43,8 +43,10 @@ QStringList foreignFolders();
 // ---- reading ----------------------------------------------------------------
 // The names of the plain files of folder matching the filters (wildcards, as
 // QDir takes them), sorted by name: links, folders, devices and pipes are
-// left out. Empty when folder is itself a link or no folder.
-QStringList plainFiles(const QString& folder, const QStringList& filters);
+// left out. Empty when folder is itself a link or no folder. A name that is
+// no UTF-8 is told to the log once (ForeignRoot::plainFiles), or put into
+// notText for the caller to tell on its own thread.
+QStringList plainFiles(const QString& folder, const QStringList& filters, QStringList* notText = nullptr);
 // True when path is a folder and no link (lstat).
 [[nodiscard]] bool isRealFolder(const QString& path);
 // True when path is base or a folder below it whose every part below base is

@@ -4,11 +4,16 @@
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
 #include "common/ForeignLimits.h"
+#include "common/OwnFiles.h"
+#include "common/SysLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -32,11 +37,13 @@
 namespace {
 
 std::atomic<bool> walkOnly{false};
+// the account the exchange folder is handed to, when set (-1: the machine's "ftp")
+std::atomic<qint64> exchangeAccountSet{-1};
 std::atomic<bool> kernelHasOpenat2{true};
 thread_local bool lastByKernel = false;
 
 // Why the last read of this thread was refused, and the sizes it names.
-enum class Why { None, Missing, Way, NotPlain, Links, Owner, TooLarge, Grew, Unreadable, ReadFailed };
+enum class Why { None, Missing, Way, NotPlain, Links, Owner, TooLarge, Grew, Unreadable, ReadFailed, Changed };
 thread_local Why lastWhy = Why::None;
 thread_local qint64 lastSize = 0;
 thread_local qint64 lastLimit = 0;
@@ -96,6 +103,11 @@ void ForeignRoot::setWalkOnly(bool walk)
     walkOnly = walk;
 }
 
+void ForeignRoot::setExchangeAccount(qint64 id)
+{
+    exchangeAccountSet = id;
+}
+
 bool ForeignRoot::lastResolvedByKernel()
 {
     return lastByKernel;
@@ -124,8 +136,15 @@ QString ForeignRoot::refusal()
         return QStringLiteral("нет доступа");
     case Why::ReadFailed:
         return QStringLiteral("ошибка чтения");
+    case Why::Changed:
+        return QStringLiteral("файл заменён или изменён не программой");
     }
     return QString();
+}
+
+bool ForeignRoot::refusedAsChanged()
+{
+    return lastWhy == Why::Changed;
 }
 
 QString ForeignRoot::refusedText(const QString& path)
@@ -299,11 +318,23 @@ int openParent(int rootFd, const QString& rel, QByteArray* base)
 
 uid_t exchangeAccount()
 {
+    const qint64 set = exchangeAccountSet;
+    if (set >= 0)
+        return uid_t(set);
     static const uid_t uid = [] {
         const passwd* pw = ::getpwnam("ftp");
         return pw ? pw->pw_uid : uid_t(-1);
     }();
     return uid;
+}
+
+ForeignRoot::Identity identityOf(const struct stat& st)
+{
+    ForeignRoot::Identity id;
+    id.device = qint64(st.st_dev);
+    id.inode = qint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    return id;
 }
 
 bool ownOrBrought(const struct stat& st)
@@ -350,8 +381,10 @@ void refuseWay()
 
 // Opens the plain file base in the folder dfd for reading: never a link, and
 // a pipe or device is refused without waiting on it. A file that leaves the
-// root (own) must be the program's user's; none may be larger than limit.
-int openPlain(int dfd, const QByteArray& base, bool own, qint64 limit)
+// root (own) must be the program's user's, or, when handed is given, it is
+// opened and *handed says it is another account's (the caller asks the
+// record of the program's files); none may be larger than limit.
+int openPlain(int dfd, const QByteArray& base, bool own, qint64 limit, bool* handed = nullptr)
 {
     Fd f(::openat(dfd, base.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!f.ok()) {
@@ -365,9 +398,12 @@ int openPlain(int dfd, const QByteArray& base, bool own, qint64 limit)
         return -1;
     }
     // a second name of the file (a hard link) may be a private file's
+    const bool other = own && st.st_uid != ::geteuid();
+    if (handed)
+        *handed = other;
     const Why why = !S_ISREG(st.st_mode) ? Why::NotPlain
                     : st.st_nlink != 1   ? Why::Links
-                    : own && st.st_uid != ::geteuid() ? Why::Owner
+                    : other && !handed ? Why::Owner
                     : st.st_size > limit ? Why::TooLarge
                                          : Why::None;
     if (why != Why::None) {
@@ -575,6 +611,8 @@ std::optional<QList<ForeignRoot::Entry>> ForeignRoot::entries(const QString& fol
             ::close(own);
         return std::nullopt;
     }
+    // a copy of the root's descriptor shares its place in the listing
+    ::rewinddir(d);
     QList<Entry> out;
     while (dirent* e = ::readdir(d)) {
         if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
@@ -589,11 +627,64 @@ std::optional<QList<ForeignRoot::Entry>> ForeignRoot::entries(const QString& fol
     return out;
 }
 
+QStringList ForeignRoot::plainFiles(const QString& folder, const QStringList& filters, QStringList* notText) const
+{
+    QStringList parts;
+    if (fd < 0 || !splitRel(folder, &parts))
+        return QStringList();
+    Fd dfd(openFolder(fd, parts, parts.size()));
+    if (!dfd.ok())
+        return QStringList();
+    const int own = dupFd(dfd.fd);
+    DIR* d = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!d) {
+        if (own >= 0)
+            ::close(own);
+        return QStringList();
+    }
+    // a copy of the root's descriptor shares its place in the listing
+    ::rewinddir(d);
+    const QList<QRegularExpression> patterns = wildcards(filters);
+    QStringList out;
+    QStringList odd;
+    while (dirent* e = ::readdir(d)) {
+        const char* n = e->d_name;
+        if (!std::strcmp(n, ".") || !std::strcmp(n, ".."))
+            continue;
+        const QString name = ForeignRoot::nameOf(QByteArray(n));
+        if (!patterns.isEmpty()) {
+            if (!isTextName(name)) {
+                odd.append(name);
+                continue;
+            }
+            if (!matches(name, patterns))
+                continue;
+        }
+        // the kind from the listing where the file system gives it
+        bool file = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            file = ::fstatat(dfd.fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        }
+        if (file)
+            out.append(name);
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    if (notText) {
+        *notText += odd;
+    } else {
+        for (const QString& name : odd)
+            tellNotText(pathOf(folder), name);
+    }
+    return out;
+}
+
 namespace {
 
 // The plain file rel below the root open at rootFd, opened for reading as
 // openPlain takes it; -1 when refused (the reason kept for refusal()).
-int openBelow(int rootFd, const QString& rel, bool own, qint64 limit)
+int openBelow(int rootFd, const QString& rel, bool own, qint64 limit, bool* handed = nullptr)
 {
     QByteArray base;
     Fd dfd(rootFd >= 0 ? openParent(rootFd, rel, &base) : -1);
@@ -601,7 +692,7 @@ int openBelow(int rootFd, const QString& rel, bool own, qint64 limit)
         refuseWay();
         return -1;
     }
-    return openPlain(dfd.fd, base, own, limit);
+    return openPlain(dfd.fd, base, own, limit, handed);
 }
 
 bool openInto(BoundedFile* file, int f)
@@ -637,14 +728,66 @@ std::optional<QByteArray> ForeignRoot::readFile(const QString& rel, qint64 limit
     return readBelow(fd, rel, false, limit);
 }
 
+namespace {
+
+// A file of another account opened to leave the root as the program's own:
+// the program's when its record names it with the bytes it holds
+// (common/OwnFiles.h: the start-up hands the exchange folder out, so the
+// owner says nothing of who wrote it). Its bytes in *bytes; -1 (closed,
+// refused as another account's) when not.
+int vouchedOrRefused(int f, const QString& path, qint64 limit, QByteArray* bytes)
+{
+    struct stat st;
+    if (::fstat(f, &st) != 0 || !OwnFiles::names(path, identityOf(st)) || !readAllFd(f, bytes, limit)
+        || !OwnFiles::vouches(path, identityOf(st), *bytes) || ::lseek(f, 0, SEEK_SET) != 0) {
+        ::close(f);
+        refuse(Why::Owner);
+        return -1;
+    }
+    refuse(Why::None);
+    return f;
+}
+
+} // namespace
+
+bool ForeignRoot::openOwnOrHandedOut(BoundedFile* file, const QString& rel) const
+{
+    bool handed = false;
+    int f = openBelow(fd, rel, true, file->limit(), &handed);
+    struct stat st;
+    if (f >= 0 && handed && (::fstat(f, &st) != 0 || !ForeignRoot::isExchangeAccount(qint64(st.st_uid)))) {
+        ::close(f);
+        refuse(Why::Owner);
+        f = -1;
+    }
+    return openInto(file, f);
+}
+
 bool ForeignRoot::openToSend(BoundedFile* file, const QString& rel) const
 {
-    return openInto(file, openBelow(fd, rel, true, file->limit()));
+    bool handed = false;
+    int f = openBelow(fd, rel, true, file->limit(), &handed);
+    QByteArray bytes;
+    if (f >= 0 && handed)
+        f = vouchedOrRefused(f, pathOf(rel), file->limit(), &bytes);
+    return openInto(file, f);
 }
 
 std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel, qint64 limit) const
 {
-    return readBelow(fd, rel, true, limit);
+    bool handed = false;
+    int f = openBelow(fd, rel, true, limit, &handed);
+    QByteArray bytes;
+    if (f >= 0 && handed) {
+        f = vouchedOrRefused(f, pathOf(rel), limit, &bytes);
+        if (f >= 0)
+            ::close(f);
+        return f >= 0 ? std::optional<QByteArray>(bytes) : std::nullopt;
+    }
+    Fd owned(f);
+    if (!owned.ok() || !readAllFd(owned.fd, &bytes, limit))
+        return std::nullopt;
+    return bytes;
 }
 
 std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel, qint64 limit) const
@@ -681,7 +824,7 @@ std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel, qint64
     return bytes;
 }
 
-bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes)
+bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, Identity* made)
 {
     const int mode = kFileMode;
     QByteArray base;
@@ -691,7 +834,11 @@ bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes)
     Fd f(::openat(dfd.fd, base.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode)));
     if (!f.ok())
         return false;
-    const bool ok = ::fchmod(f.fd, mode_t(mode)) == 0 && writeWholeFd(f.fd, bytes) && ::fsync(f.fd) == 0;
+    struct stat st;
+    bool ok = ::fchmod(f.fd, mode_t(mode)) == 0 && writeWholeFd(f.fd, bytes) && ::fsync(f.fd) == 0;
+    ok = ok && ::fstat(f.fd, &st) == 0;
+    if (ok && made)
+        *made = identityOf(st);
     if (::close(f.release()) != 0 || !ok) {
         ::unlinkat(dfd.fd, base.constData(), 0);
         return false;
@@ -772,6 +919,98 @@ bool ForeignRoot::append(const QString& rel, const QByteArray& bytes)
     }
     if (made)
         static_cast<void>(::fsync(dfd.fd)); // a new name: its durability is the disk's part
+    return true;
+}
+
+namespace {
+
+// The plain file of one link base in dfd, opened without following a link
+// and without waiting on a pipe, while it is the one expected; -1 with the
+// reason kept when not.
+int openKnown(int dfd, const QByteArray& base, const ForeignRoot::Identity& expected, int flags, struct stat* st)
+{
+    Fd f(::openat(dfd, base.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!f.ok()) {
+        refuse(errno == ENOENT ? Why::Missing : errno == ELOOP ? Why::NotPlain : Why::ReadFailed);
+        return -1;
+    }
+    if (::fstat(f.fd, st) != 0) {
+        refuse(Why::ReadFailed);
+        return -1;
+    }
+    const Why why = !S_ISREG(st->st_mode)                  ? Why::NotPlain
+                    : st->st_nlink != 1                   ? Why::Links
+                    : identityOf(*st) != expected ? Why::Changed
+                                                          : Why::None;
+    if (why != Why::None) {
+        refuse(why);
+        errno = EPERM;
+        return -1;
+    }
+    const int fl = ::fcntl(f.fd, F_GETFL);
+    if (fl >= 0)
+        static_cast<void>(::fcntl(f.fd, F_SETFL, fl & ~O_NONBLOCK)); // a plain file reads and writes the same either way
+    refuse(Why::None);
+    return f.release();
+}
+
+} // namespace
+
+bool ForeignRoot::isExchangeAccount(qint64 id)
+{
+    return exchangeAccount() != uid_t(-1) && uid_t(id) == exchangeAccount();
+}
+
+std::optional<ForeignRoot::Identity> ForeignRoot::identity(const QString& rel) const
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    struct stat st;
+    if (!dfd.ok() || ::fstatat(dfd.fd, base.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+        || st.st_nlink != 1)
+        return std::nullopt;
+    return identityOf(st);
+}
+
+std::optional<QByteArray> ForeignRoot::readKnown(const QString& rel, const Identity& expected, qint64 limit) const
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok()) {
+        refuseWay();
+        return std::nullopt;
+    }
+    struct stat st;
+    Fd f(openKnown(dfd.fd, base, expected, O_RDONLY, &st));
+    QByteArray bytes;
+    if (!f.ok() || !readAllFd(f.fd, &bytes, limit))
+        return std::nullopt;
+    if (bytes.size() != expected.size) {
+        refuse(Why::Changed);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool ForeignRoot::appendKnown(const QString& rel, const Identity& expected, const QByteArray& bytes, Identity* after)
+{
+    QByteArray base;
+    Fd dfd(fd >= 0 ? openParent(fd, rel, &base) : -1);
+    if (!dfd.ok())
+        return false;
+    struct stat st;
+    Fd f(openKnown(dfd.fd, base, expected, O_WRONLY, &st));
+    if (!f.ok())
+        return false;
+    const off_t old = st.st_size;
+    const bool ok = ::lseek(f.fd, 0, SEEK_END) == old && writeWholeFd(f.fd, bytes) && ::fsync(f.fd) == 0
+                    && ::fstat(f.fd, &st) == 0 && st.st_size == old + off_t(bytes.size());
+    if (!ok) {
+        static_cast<void>(::ftruncate(f.fd, old)); // the torn tail goes; the append is reported failed anyway
+        return false;
+    }
+    if (after)
+        *after = identityOf(st);
     return true;
 }
 
@@ -1102,6 +1341,11 @@ bool ForeignRoot::openToSend(BoundedFile* file, const QString& rel) const
     return openRead(file, rel);
 }
 
+bool ForeignRoot::openOwnOrHandedOut(BoundedFile* file, const QString& rel) const
+{
+    return openRead(file, rel);
+}
+
 std::optional<QByteArray> ForeignRoot::readToSend(const QString& rel, qint64 limit) const
 {
     return readFile(rel, limit);
@@ -1112,7 +1356,7 @@ std::optional<QByteArray> ForeignRoot::readOwnPrivate(const QString& rel, qint64
     return readFile(rel, limit);
 }
 
-bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes)
+bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes, Identity* made)
 {
     const QString p = isOpen() ? wayTo(top, rel, false) : QString();
     if (p.isEmpty() || kindAt(p) != Kind::None)
@@ -1120,7 +1364,64 @@ bool ForeignRoot::createNew(const QString& rel, const QByteArray& bytes)
     QFile f(p);
     if (!f.open(QIODevice::NewOnly))
         return false;
-    return f.write(bytes) == bytes.size() && f.flush();
+    const bool ok = f.write(bytes) == bytes.size() && f.flush();
+    if (ok && made) {
+        *made = Identity();
+        made->size = f.size();
+    }
+    return ok;
+}
+
+bool ForeignRoot::isExchangeAccount(qint64)
+{
+    return false;
+}
+
+// Windows: a file is told by its length (and its bytes, by the caller).
+std::optional<ForeignRoot::Identity> ForeignRoot::identity(const QString& rel) const
+{
+    const QString p = isOpen() ? wayTo(top, rel, false) : QString();
+    if (p.isEmpty() || kindAt(p) != Kind::File || ForeignFileApi::linkCount(wide(p)) != 1)
+        return std::nullopt;
+    Identity id;
+    id.size = QFileInfo(p).size();
+    return id;
+}
+
+std::optional<QByteArray> ForeignRoot::readKnown(const QString& rel, const Identity& expected, qint64 limit) const
+{
+    const std::optional<Identity> now = identity(rel);
+    if (!now || *now != expected) {
+        refuse(now ? Why::Changed : Why::NotPlain);
+        return std::nullopt;
+    }
+    std::optional<QByteArray> bytes = readFile(rel, limit);
+    if (bytes && bytes->size() != expected.size) {
+        refuse(Why::Changed);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool ForeignRoot::appendKnown(const QString& rel, const Identity& expected, const QByteArray& bytes, Identity* after)
+{
+    const std::optional<Identity> now = identity(rel);
+    if (!now || *now != expected) {
+        refuse(now ? Why::Changed : Why::NotPlain);
+        return false;
+    }
+    refuse(Why::None);
+    const QString p = wayTo(top, rel, false);
+    QFile f(p);
+    if (!f.open(QIODevice::ReadWrite) || f.size() != expected.size)
+        return false;
+    if (!appendOrCutBack(&f, [&bytes](QFile* t) { return t->write(bytes) == bytes.size() && t->flush(); }))
+        return false;
+    if (after) {
+        *after = expected;
+        after->size = f.size();
+    }
+    return true;
 }
 
 bool ForeignRoot::openNew(QFile* file, const QString& rel)
@@ -1250,6 +1551,24 @@ QString ForeignRoot::copyToNewFolder(const ForeignRoot& fromRoot, const QString&
     return QString();
 }
 
+QStringList ForeignRoot::plainFiles(const QString& folder, const QStringList& filters, QStringList* notText) const
+{
+    const QList<QRegularExpression> patterns = wildcards(filters);
+    QStringList out;
+    for (const Entry& e : entries(folder).value_or(QList<Entry>())) {
+        if (!patterns.isEmpty() && !isTextName(e.name)) {
+            if (notText)
+                notText->append(e.name);
+            else
+                tellNotText(pathOf(folder), e.name);
+            continue;
+        }
+        if (e.kind == Kind::File && matches(e.name, patterns))
+            out.append(e.name);
+    }
+    return out;
+}
+
 #endif
 
 // ---- common to both ---------------------------------------------------------
@@ -1282,14 +1601,78 @@ ForeignRoot::Kind ForeignRoot::kind(const QString& rel) const
     return e ? e->kind : Kind::None;
 }
 
-QStringList ForeignRoot::plainFiles(const QString& folder, const QStringList& filters) const
+bool ForeignRoot::isTextName(const QString& name)
 {
-    const QList<QRegularExpression> patterns = wildcards(filters);
-    QStringList out;
-    for (const Entry& e : entries(folder).value_or(QList<Entry>()))
-        if (e.kind == Kind::File && matches(e.name, patterns))
-            out.append(e.name);
-    return out;
+    // nameOf keeps a byte that is no UTF-8 as a lone low surrogate
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+QString ForeignRoot::notTextLine(const QString& folder, const QString& name)
+{
+    // the bytes that are no UTF-8 shown as \xHH, the rest as it is
+    QString shown;
+    for (int i = 0; i < name.size(); ++i) {
+        const ushort u = name.at(i).unicode();
+        if (u >= 0xDC80 && u <= 0xDCFF)
+            shown += QStringLiteral("\\x") + QString::number(u - 0xDC00, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            shown += name.at(i);
+    }
+    return QStringLiteral("Имя <%1> в папке <%2> не в кодировке UTF-8: файл не берётся и не удаляется по шаблону.")
+        .arg(shown, folder);
+}
+
+namespace {
+
+// The names that are no UTF-8 told so far, and whether the memory is full.
+struct NotTextTold {
+    QMutex mutex;
+    QSet<QString> told;
+    bool full = false;
+};
+
+NotTextTold& notTextTold()
+{
+    static NotTextTold t;
+    return t;
+}
+
+// How many such names are remembered, so that a folder full of them costs
+// no more memory than this.
+constexpr int kNotTextRemembered = 4096;
+
+} // namespace
+
+void ForeignRoot::tellNotText(const QString& folder, const QString& name)
+{
+    NotTextTold& t = notTextTold();
+    const QString key = folder + QLatin1Char('/') + name;
+    bool tell = false;
+    bool tellFull = false;
+    {
+        QMutexLocker lock(&t.mutex);
+        if (t.told.contains(key))
+            return;
+        if (t.told.size() < kNotTextRemembered) {
+            t.told.insert(key);
+            tell = true;
+        } else if (!t.full) {
+            t.full = true;
+            tellFull = true;
+        }
+    }
+    if (tell)
+        SysLog::logErrT(notTextLine(folder, name));
+    else if (tellFull)
+        SysLog::logErrT(QStringLiteral("Имён не в кодировке UTF-8 больше %1: следующие не называются.")
+                            .arg(kNotTextRemembered));
 }
 
 QStringList ForeignRoot::folders(const QString& folder) const

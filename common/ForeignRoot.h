@@ -50,6 +50,19 @@ public:
         QDateTime modified;
     };
 
+    // What tells a file the program wrote from any other put at its name:
+    // its device and inode (none on Windows), and its length.
+    struct Identity {
+        qint64 device = -1;
+        qint64 inode = -1;
+        qint64 size = -1;
+        bool operator==(const Identity& o) const
+        {
+            return device == o.device && inode == o.inode && size == o.size;
+        }
+        bool operator!=(const Identity& o) const { return !(*this == o); }
+    };
+
     // The modes of what the program makes on foreign ground.
     static constexpr int kFileMode = 0664;
     static constexpr int kFolderMode = 0775;
@@ -89,8 +102,21 @@ public:
     // none when the folder cannot be reached.
     std::optional<QList<Entry>> entries(const QString& folder) const;
     // The names of the plain files of folder matching the wildcards (all when
-    // none), sorted by name.
-    QStringList plainFiles(const QString& folder, const QStringList& filters = QStringList()) const;
+    // none), sorted by name: one pass over the folder's entries, each name
+    // matched before anything else is asked of it, and the sort of what
+    // matched. A name that is no UTF-8 matches no wildcard: it is told once
+    // by its bytes (to the log, or into notText for the caller to tell on its
+    // own thread) and left out.
+    QStringList plainFiles(const QString& folder, const QStringList& filters = QStringList(),
+                           QStringList* notText = nullptr) const;
+    // Whether a name of the root is text (UTF-8 on the disk), which the
+    // wildcards can match.
+    static bool isTextName(const QString& name);
+    // Tells once, to the log, that the entry name of folder is no UTF-8 and
+    // is not taken by a wildcard (a few thousand names are remembered).
+    static void tellNotText(const QString& folder, const QString& name);
+    // The line that tells it.
+    static QString notTextLine(const QString& folder, const QString& name);
     // The names of the real folders of folder, sorted by name.
     QStringList folders(const QString& folder) const;
 
@@ -106,6 +132,16 @@ public:
     // plain file with one link, owned by the program's user.
     [[nodiscard]] bool openToSend(BoundedFile* file, const QString& rel) const;
     std::optional<QByteArray> readToSend(const QString& rel, qint64 limit) const;
+    // A file of the program's own that the start-up hands to the exchange
+    // account with the folder (the log): a plain file of one link, the
+    // program's user's or the exchange account's.
+    [[nodiscard]] bool openOwnOrHandedOut(BoundedFile* file, const QString& rel) const;
+    // The identity of the plain file of one link at rel; none for anything else.
+    std::optional<Identity> identity(const QString& rel) const;
+    // The whole file while it is the one expected (same device, inode and
+    // length, plain, one link), at most limit bytes; none when refused
+    // (refusal() says why: "файл заменён или изменён ...").
+    std::optional<QByteArray> readKnown(const QString& rel, const Identity& expected, qint64 limit) const;
     // A file of the program's own in a folder of its own: the root and the
     // file, as opened, both the program's user's and writable by nobody
     // else, the file plain with one link, read from the descriptor checked.
@@ -113,6 +149,9 @@ public:
     // Why the last read of this thread was refused ("нет файла", "файл
     // больше допустимых ... байт" ...); empty after a read that worked.
     static QString refusal();
+    // True when the last read or addition of this thread was refused because
+    // the file is not the one expected (readKnown, appendKnown).
+    static bool refusedAsChanged();
     // "Файл <path> не прочитан: <refusal>." for the operator.
     static QString refusedText(const QString& path);
 
@@ -123,8 +162,8 @@ public:
 
     // ---- writing ------------------------------------------------------------
     // Creates rel as a new file holding bytes; anything already of that name
-    // (a link too) is refused.
-    [[nodiscard]] bool createNew(const QString& rel, const QByteArray& bytes);
+    // (a link too) is refused. made, when given, gets the new file's identity.
+    [[nodiscard]] bool createNew(const QString& rel, const QByteArray& bytes, Identity* made = nullptr);
     // Opens rel as a new file for writing (anything of that name, a link
     // too, is refused), handed to file; the caller writes and closes it.
     [[nodiscard]] bool openNew(QFile* file, const QString& rel);
@@ -136,6 +175,11 @@ public:
     // file with one link of the program's user or the exchange account. A
     // failed append is cut back. The file is synced.
     [[nodiscard]] bool append(const QString& rel, const QByteArray& bytes);
+    // Adds bytes at the end of the file only while it is the one expected
+    // (same device, inode and length, plain, one link), whoever owns it now;
+    // a failed append is cut back, the file synced; after gets its identity.
+    [[nodiscard]] bool appendKnown(const QString& rel, const Identity& expected, const QByteArray& bytes,
+                                   Identity* after);
     // A real folder at rel (made when missing); false when something else is there.
     [[nodiscard]] bool makeFolder(const QString& rel);
     // The same for every folder on the way.
@@ -161,6 +205,14 @@ public:
     // folder's name below the root; empty when it failed (nothing is left).
     QString copyToNewFolder(const ForeignRoot& fromRoot, const QString& from, const QString& folder,
                             const QString& name);
+
+    // ---- accounts -----------------------------------------------------------
+    // The account the start-up hands the exchange folder to: the machine's
+    // "ftp" unless set (the tests' hand-out names one of their own; -1 goes
+    // back to "ftp").
+    static void setExchangeAccount(qint64 id);
+    // Whether an account is the exchange account.
+    static bool isExchangeAccount(qint64 id);
 
     // ---- the way names are resolved ----------------------------------------
     // Tests walk part by part as a kernel without openat2 does.

@@ -70,7 +70,7 @@ bool MLogSystem::rotateLog(const QString &logFile, bool compress, int keepDays)
         return true;
 
     QFile src;
-    if (!openOwnFile(&src, log.absoluteFilePath(), QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openLogFile(&src, log.absoluteFilePath(), QIODevice::ReadOnly | QIODevice::Text)) {
         logClassMessage(QStringLiteral("Error open log file <%1>.").arg(log.absoluteFilePath()), llError);
         return false;
     }

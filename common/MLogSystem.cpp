@@ -442,15 +442,17 @@ void MLogSystem::writeChunk(QFile *file, const QString &chunk)
     emit stringWrited(chunk);
 }
 
+// The log folder lies in the exchange folder, which the start-up hands to the
+// exchange account: a log file of that account, of one name, is the log's.
 bool MLogSystem::openLogFile(QFile *file, const QString &name, QIODevice::OpenMode mode)
 {
-    if (openOwnFile(file, name, mode))
+    if (openOwnOrHandedOutFile(file, name, mode))
         return true;
     if (!QFileInfo(name).isSymLink())
         return false;
     // removing the link removes only the link
     std::fprintf(stderr, "MLogSystem: symbolic link in place of the log file removed: %s\n", name.toLocal8Bit().constData());
-    return QFile::remove(name) && openOwnFile(file, name, mode);
+    return QFile::remove(name) && openOwnOrHandedOutFile(file, name, mode);
 }
 
 void MLogSystem::intLogWrite(QString mes, MLogSystem::MLogSystem_EventLevel lev, QDateTime time)

@@ -223,6 +223,10 @@ QByteArray readRawLine(QIODevice *dev, QByteArray *buf, int maxLine, bool *tooLo
         if (buf->at(len - 1) == '\n' || len < buf->size())
             break;
         if (len >= bound) {
+            // a last line of just the bound's length, with no end, is whole
+            char next;
+            if (dev->peek(&next, 1) <= 0)
+                break;
             // the rest of the line is read past and dropped, a piece at a time
             if (tooLong)
                 *tooLong = true;

@@ -5,6 +5,7 @@
 #include "discount/SkKorvex.h"
 
 #include "common/FileUtils.h"
+#include "common/OwnFiles.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "tables/BinFldDsr.h"
 #include "tables/BinTabDsr.h"
@@ -74,5 +75,9 @@ int SkKorvex::anketaToFile()
     QTextCodec *cp = QTextCodec::codecForName("Windows-1251");
     if (!cp)
         return 34;
-    return mkpath(dir) && saveFileWhole(dir + QStringLiteral("/anketa%1.txt").arg(nom), cp->fromUnicode(text)) ? 0 : 34;
+    // the unload folder lies in the exchange folder, which the start-up
+    // hands out: the questionnaire is the program's by its record
+    const QString file = dir + QStringLiteral("/anketa%1.txt").arg(nom);
+    const QByteArray bytes = cp->fromUnicode(text);
+    return mkpath(dir) && saveFileWhole(file, bytes) && OwnFiles::note(file, bytes) ? 0 : 34;
 }

@@ -8,6 +8,7 @@
 #include "discount/SkKorvex.h"
 
 #include "common/FileUtils.h"
+#include "common/OwnFiles.h"
 #include "common/Globals.h"
 #include "common/MoneyArith.h"
 #include "common/NetObmen.h"
@@ -234,7 +235,8 @@ int SkKorvex::bonChekRpt(bool recovering)
                                  .arg(curChek->chekNom)
                                  .arg(curChek->chekDate.toString(QStringLiteral("dd.MM.yyyy")),
                                       curChek->chekTime.toString(QStringLiteral("hh:mm:ss")), card, money(paid));
-        if (dir.isEmpty() || !mkpath(dir) || !saveFileWhole(bon, line.toUtf8()))
+        // the program's own by its record: the unload folder is handed out
+        if (dir.isEmpty() || !mkpath(dir) || !saveFileWhole(bon, line.toUtf8()) || !OwnFiles::note(bon, line.toUtf8()))
             return 17;
         if (!localNakop && !chekState.pending.contains(bon))
             chekState.pending << bon;

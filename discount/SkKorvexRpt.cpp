@@ -6,6 +6,7 @@
 #include "discount/SkKorvex.h"
 
 #include "common/FileUtils.h"
+#include "common/OwnFiles.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "common/TextPadding.h"
@@ -107,7 +108,7 @@ int SkKorvex::smenRpt(ParaZI shift)
         const QByteArray all = ok ? in.readAll() : QByteArray();
         in.close();
         // the copy is whole on disk before the shift's file goes
-        ok = ok && saveFileWhole(to, all) && QFile::remove(bnn);
+        ok = ok && saveFileWhole(to, all) && OwnFiles::note(to, all) && QFile::remove(bnn);
         if (!ok) {
             msgList << getErrText(17);
             result = -1;

@@ -31,20 +31,41 @@ QStringList filesOf(const QString &dir)
 // takes back the copies it made, and the target folder when this move made
 // it, so that the move can be tried again: a copy left behind would refuse
 // the next run and keep the waybill "already in the archive".
+// A copy made in the program's own folder, its bytes synced later with the
+// others (foreign ground takes each file synced through its root).
+bool createOwn(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool ok = f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    if (ok && f.error() == QFileDevice::NoError)
+        return true;
+    static_cast<void>(QFile::remove(path)); // a part of the file is no copy; the failure is told by the caller
+    return false;
+}
+
 bool copyAll(const QString &from, const QString &to, const QStringList &files, bool madeTarget, QString *why)
 {
+    // a folder of many files is synced all together, not one file at a time
+    const bool own = !ForeignGround::isForeign(to);
     QStringList made;
     for (const QString &f : files) {
         const std::optional<QByteArray> bytes = baFromFileOpt(from + f);
         if (!bytes)
             *why += QLatin1Char(' ') + ForeignRoot::refusedText(from + f);
-        else if (ForeignGround::createNew(to + f, *bytes))
+        else if (own ? createOwn(to + f, *bytes) : ForeignGround::createNew(to + f, *bytes))
             made << f;
         else
             *why += QStringLiteral(" Не создан файл <%1>.").arg(to + f);
     }
-    // the copies' names survive a power loss before the source goes
-    if (made.size() == files.size() && (files.isEmpty() || syncFolderOf(to + files.last())))
+    QStringList paths;
+    for (const QString &f : own ? made : QStringList())
+        paths << to + f;
+    // the copies' bytes and names survive a power loss before the source goes
+    if (made.size() == files.size() && syncFilesTogether(paths)
+        && (files.isEmpty() || syncFolderOf(to + files.last())))
         return true;
     if (made.size() == files.size())
         *why += QStringLiteral(" Не создан файл <%1>.").arg(to + files.last());

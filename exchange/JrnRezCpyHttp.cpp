@@ -16,8 +16,10 @@
 #include <QDebug>
 #include "common/ForeignGround.h"
 #include "common/ForeignLimits.h"
+#include "common/ForeignListing.h"
 #include "common/ForeignRoot.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -123,58 +125,219 @@ QString JrnRezCpyHttp::recordFile() const
     return srabPath + QStringLiteral("/dat/jrnhttp.queued.txt");
 }
 
+ForeignRoot JrnRezCpyHttp::queueRoot() const
+{
+    QString rel;
+    const ForeignRoot top = ForeignRoot::holding(QDir::cleanPath(fQueueDir), &rel);
+    return top.openRoot(rel);
+}
+
+namespace {
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray identityText(const ForeignRoot::Identity &id)
+{
+    return QByteArray::number(id.device) + '\t' + QByteArray::number(id.inode) + '\t' + QByteArray::number(id.size);
+}
+
+bool identityFrom(const QList<QByteArray> &f, int at, ForeignRoot::Identity *id, QByteArray *digest)
+{
+    if (f.size() < at + 4)
+        return false;
+    bool a = false, b = false, c = false;
+    id->device = f.at(at).toLongLong(&a);
+    id->inode = f.at(at + 1).toLongLong(&b);
+    id->size = f.at(at + 2).toLongLong(&c);
+    *digest = QByteArray::fromHex(f.at(at + 3));
+    return a && b && c && (digest->size() == 32 || id->size < 0);
+}
+
+} // namespace
+
+// The record holds a line per queue file: its name, device, inode, length
+// and digest, then, for an addition on its way, the same of the file as it
+// will be. A record of an earlier form holds the names alone.
 void JrnRezCpyHttp::loadRecord()
 {
     fQueued.clear();
     fToldForeign.clear();
+    fToldMany = false;
     bool ok = false;
     const QByteArray bytes = baFromFile(recordFile(), &ok);
+    QStringList named;
     if (ok) {
-        for (const QByteArray &line : bytes.split('\n'))
-            if (!line.trimmed().isEmpty())
-                fQueued << QString::fromUtf8(line.trimmed());
-        return;
+        for (const QByteArray &raw : bytes.split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.isEmpty())
+                continue;
+            if (!line.contains('\t')) {
+                named << QString::fromUtf8(line);
+                continue;
+            }
+            const QList<QByteArray> f = line.split('\t');
+            Queued q;
+            if (!identityFrom(f, 1, &q.id, &q.digest))
+                continue;
+            q.pending = identityFrom(f, 5, &q.pendingId, &q.pendingDigest);
+            fQueued.insert(QString::fromUtf8(f.at(0)), q);
+        }
+    } else {
+        // A queue left by a run that kept no record: its files of the
+        // program's own user are taken as queued by it, nothing the exchange
+        // account wrote.
+        const ForeignRoot root = queueRoot();
+        for (const QString &n : root.plainFiles(QString(), {QStringLiteral("*.*.rep.txt")})) {
+            const std::optional<ForeignRoot::Entry> e = root.stat(n);
+            if (e && e->mine && e->links == 1)
+                named << n;
+        }
     }
-    // A queue left by a run that kept no record: its files of the program's
-    // own user are taken as queued by it, nothing the exchange account wrote.
-    QString rel;
-    const ForeignRoot root = ForeignRoot::holding(fQueueDir + QStringLiteral("x"), &rel);
-    const QString folder = rel.section(QLatin1Char('/'), 0, -2);
-    for (const ForeignRoot::Entry &e : root.entries(folder).value_or(QList<ForeignRoot::Entry>()))
-        if (e.kind == ForeignRoot::Kind::File && e.mine && e.links == 1
-            && QRegularExpression(QRegularExpression::wildcardToRegularExpression(QStringLiteral("*.*.rep.txt")))
-                   .match(e.name)
-                   .hasMatch())
-            fQueued << e.name;
-    if (!fQueued.isEmpty() && !saveRecord())
+    // the names an earlier run wrote are its files as they are now
+    for (const QString &n : named)
+        adopt(n);
+    if (!named.isEmpty() && !saveRecord())
         lastMsg(1, tr("Не записан список файлов очереди <%1>.").arg(recordFile()));
+}
+
+void JrnRezCpyHttp::adopt(const QString &name)
+{
+    const ForeignRoot root = queueRoot();
+    const std::optional<ForeignRoot::Identity> id = root.identity(name);
+    const std::optional<QByteArray> bytes = id ? root.readKnown(name, *id, ForeignLimit::kQueueEntry) : std::nullopt;
+    if (!bytes)
+        return;
+    Queued q;
+    q.id = *id;
+    q.digest = sha256(*bytes);
+    fQueued.insert(name, q);
 }
 
 bool JrnRezCpyHttp::saveRecord()
 {
+    QByteArray out;
+    for (auto it = fQueued.cbegin(); it != fQueued.cend(); ++it) {
+        out += it.key().toUtf8() + '\t' + identityText(it->id) + '\t' + it->digest.toHex();
+        if (it->pending)
+            out += '\t' + identityText(it->pendingId) + '\t' + it->pendingDigest.toHex();
+        out += '\n';
+    }
     const QString dat = srabPath + QStringLiteral("/dat");
-    return mkpath(dat) && saveFileWhole(recordFile(), fQueued.join(QLatin1Char('\n')).toUtf8());
+    return mkpath(dat) && saveFileWhole(recordFile(), out);
 }
 
 void JrnRezCpyHttp::forget(const QString &sent)
 {
-    fQueued.removeAll(sent.mid(fQueueDir.size()));
+    fQueued.remove(sent.mid(fQueueDir.size()));
     if (!saveRecord())
         SysLog::logErrT(tr("Резервное копирование чеков по HTTP. Не записан список файлов очереди <%1>.").arg(recordFile()));
 }
 
-QStringList JrnRezCpyHttp::ownQueued(const QString &pattern)
+std::optional<QByteArray> JrnRezCpyHttp::vouched(const QString &name, bool *changed)
+{
+    *changed = false;
+    auto it = fQueued.find(name);
+    if (it == fQueued.end())
+        return std::nullopt;
+    Queued &q = *it;
+    const ForeignRoot root = queueRoot();
+    // whether a read that worked, or the refusal of one, says the file is
+    // no longer what the copier wrote
+    const auto other = [](const std::optional<QByteArray> &bytes, const QByteArray &digest) {
+        return bytes ? sha256(*bytes) != digest
+                     : ForeignRoot::refusedAsChanged();
+    };
+    // as the copier wrote it last
+    if (q.id.size >= 0) {
+        const std::optional<QByteArray> bytes = root.readKnown(name, q.id, ForeignLimit::kQueueEntry);
+        if (bytes && sha256(*bytes) == q.digest) {
+            if (q.pending) {
+                // the addition never reached the file
+                q.pending = false;
+                static_cast<void>(saveRecord()); // the record vouches for the file either way
+            }
+            return bytes;
+        }
+        *changed = other(bytes, q.digest);
+        if (!q.pending || !*changed)
+            return std::nullopt;
+    }
+    if (!q.pending)
+        return std::nullopt;
+    // as the addition on its way left it (a power cut before the record
+    // heard the addition was made)
+    ForeignRoot::Identity want = q.pendingId;
+    if (want.device < 0) {
+        const std::optional<ForeignRoot::Identity> now = root.identity(name);
+        *changed = now && now->size != want.size;
+        if (!now || now->size != want.size)
+            return std::nullopt;
+        want = *now;
+    }
+    const std::optional<QByteArray> bytes = root.readKnown(name, want, ForeignLimit::kQueueEntry);
+    *changed = other(bytes, q.pendingDigest);
+    if (!bytes || *changed)
+        return std::nullopt;
+    q.id = want;
+    q.digest = q.pendingDigest;
+    q.pending = false;
+    q.hash.reset();
+    static_cast<void>(saveRecord()); // the record vouches for the file either way
+    return bytes;
+}
+
+QStringList JrnRezCpyHttp::ownQueued(const QString &prefix)
 {
     QStringList out;
-    for (const QString &n : ForeignGround::plainFiles(fQueueDir, {pattern})) {
-        if (fQueued.contains(n)) {
-            out << n;
-        } else if (!fToldForeign.contains(n)) {
-            fToldForeign << n;
-            lastMsg(1, tr("Файл <%1> не поставлен в очередь программой: он не отправляется.").arg(fQueueDir + n));
+    QStringList gone;
+    const ForeignRoot root = queueRoot();
+    for (auto it = fQueued.cbegin(); it != fQueued.cend(); ++it) {
+        if (!it.key().startsWith(prefix))
+            continue;
+        if (root.hasEntry(it.key()))
+            out << it.key();
+        else
+            gone << it.key();
+    }
+    if (!gone.isEmpty()) {
+        for (const QString &n : gone) {
+            // a file the power took before it was made held nothing yet
+            if (fQueued.value(n).id.size >= 0)
+                lastMsg(1, tr("Файл очереди <%1> удалён не программой: его записи не отправлены.").arg(fQueueDir + n));
+            fQueued.remove(n);
         }
+        if (!saveRecord())
+            lastMsg(1, tr("Не записан список файлов очереди <%1>.").arg(recordFile()));
     }
     return out;
+}
+
+// How many foreign names of the queue folder are remembered as told.
+static const int ToldForeignRemembered = 1000;
+
+void JrnRezCpyHttp::tellForeign()
+{
+    if (!fListing)
+        fListing = std::make_shared<ForeignListing>();
+    const std::optional<QStringList> names = fListing->plainFiles(fQueueDir, {QStringLiteral("*.*.rep.txt")});
+    for (const QString &n : names.value_or(QStringList())) {
+        if (fQueued.contains(n) || fToldForeign.contains(n))
+            continue;
+        if (fToldForeign.size() >= ToldForeignRemembered) {
+            if (!fToldMany)
+                lastMsg(1, tr("В папке <%1> больше %2 файлов, не поставленных в очередь программой: они не "
+                              "отправляются, следующие не называются.")
+                               .arg(fQueueDir)
+                               .arg(ToldForeignRemembered));
+            fToldMany = true;
+            break;
+        }
+        fToldForeign.insert(n);
+        lastMsg(1, tr("Файл <%1> не поставлен в очередь программой: он не отправляется.").arg(fQueueDir + n));
+    }
 }
 
 void JrnRezCpyHttp::putHttp(QByteArray rec, QString scurjrn)
@@ -194,6 +357,105 @@ void JrnRezCpyHttp::putHttp(QByteArray rec, QString scurjrn)
     }
 }
 
+int JrnRezCpyHttp::freeNumber(int number) const
+{
+    // a name others took is left to them: the file goes under the next one
+    const ForeignRoot root = queueRoot();
+    for (int i = 0; i < 1000; ++i, ++number) {
+        const QString name = getFileName(number).mid(fQueueDir.size());
+        if (!fQueued.contains(name) && !root.hasEntry(name))
+            return number;
+    }
+    return -1;
+}
+
+bool JrnRezCpyHttp::createQueued(QString *target, int number, const QByteArray &bytes)
+{
+    const int free = freeNumber(number);
+    if (free < 0)
+        return false;
+    *target = getFileName(free);
+    const QString name = target->mid(fQueueDir.size());
+    Queued q;
+    q.pending = true;
+    q.pendingId.size = bytes.size();
+    q.pendingDigest = sha256(bytes);
+    fQueued.insert(name, q);
+    ForeignRoot root = queueRoot();
+    ForeignRoot::Identity made;
+    if (!saveRecord() || !root.createNew(name, bytes, &made)) {
+        fQueued.remove(name);
+        if (!saveRecord())
+            lastMsg(1, tr("Не записан список файлов очереди <%1>.").arg(recordFile()));
+        return false;
+    }
+    Queued &in = fQueued[name];
+    in.id = made;
+    in.digest = in.pendingDigest;
+    in.pending = false;
+    in.hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
+    in.hash->addData(bytes);
+    // the file is whole: a record not rewritten now still vouches for it
+    static_cast<void>(saveRecord()); // the record holds the file as on its way, which vouches for it too
+    return true;
+}
+
+bool JrnRezCpyHttp::appendQueued(const QString &name, const QByteArray &bytes, bool *lost)
+{
+    *lost = false;
+    auto it = fQueued.find(name);
+    if (it == fQueued.end())
+        return false;
+    if (!it->hash) {
+        // the first addition of this run: the file's bytes as the record has them
+        bool changed = false;
+        const std::optional<QByteArray> now = vouched(name, &changed);
+        it = fQueued.find(name);
+        if (!now || it == fQueued.end()) {
+            // a file that is no longer the copier's takes no more lines
+            if (changed) {
+                *lost = true;
+                fQueued.remove(name);
+                fToldForeign.insert(name);
+            }
+            return false;
+        }
+        it->hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
+        it->hash->addData(*now);
+    }
+    Queued &q = *it;
+    const std::shared_ptr<QCryptographicHash> hash = q.hash;
+    const ForeignRoot::Identity was = q.id;
+    hash->addData(bytes);
+    q.pending = true;
+    q.pendingId = q.id;
+    q.pendingId.size = q.id.size + bytes.size();
+    q.pendingDigest = hash->result();
+    ForeignRoot root = queueRoot();
+    ForeignRoot::Identity after;
+    const bool saved = saveRecord();
+    if (!saved || !root.appendKnown(name, was, bytes, &after)) {
+        const bool changed = saved && ForeignRoot::refusedAsChanged();
+        Queued &back = fQueued[name];
+        back.pending = false;
+        back.hash.reset();
+        if (changed) {
+            // replaced or changed since: no longer the copier's
+            *lost = true;
+            fQueued.remove(name);
+            fToldForeign.insert(name);
+        }
+        static_cast<void>(saveRecord()); // the record as it was vouches for the file as it is
+        return false;
+    }
+    Queued &in = fQueued[name];
+    in.id = after;
+    in.digest = in.pendingDigest;
+    in.pending = false;
+    static_cast<void>(saveRecord()); // the record holds the file as on its way, which vouches for it too
+    return true;
+}
+
 int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
 {
     if (fDbg)
@@ -209,15 +471,15 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
         return 0;
     fK = fJrnName.left(2);
     fZ = fJrnName.mid(2);
-    // the queue lies in the exchange folder: its plain files only, each
-    // reached below the folder's root
-    const QStringList list = ownQueued(fK + fZ + ".*.rep.txt");
+    const QByteArray bytes = fromUnicode(CpUtf8, text);
+    // the journal's queue files are those of the copier's record
+    const QStringList list = ownQueued(fK + fZ + ".");
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile dir:" << list;
     QString target = getFileName(n);
     bool ok;
     if (list.isEmpty()) {
-        ok = strToFile(target, text, 3);
+        ok = createQueued(&target, n, bytes);
     } else if (list.size() == 1 && fSending) {
         // A new file, so that the one on its way is not changed. When the
         // numbers began again (a shift close, a lost number file) it goes
@@ -230,22 +492,26 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
         bool numbered = false;
         const int last = list.last().section(QLatin1Char('.'), 1, 1).toInt(&numbered);
         int number = numbered && n % NameNumbers <= last ? last + 1 : n;
-        while (list.contains(getFileName(number).mid(fQueueDir.size())))
-            ++number;
-        target = getFileName(number);
-        if (numbered && target.mid(fQueueDir.size()) <= list.last()) {
+        number = freeNumber(number);
+        if (number < 0 || (numbered && getFileName(number).mid(fQueueDir.size()) <= list.last())) {
             // no 8-digit name is left after the file on its way
             lastMsg(1, tr("Нет имени для нового файла очереди после <%1>.").arg(fQueueDir + list.last()));
             fNextTr = n;
             return 1;
         }
-        ok = strToFile(target, text, 3);
+        ok = createQueued(&target, number, bytes);
         if (fDbg)
             qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile httpinprogok:" << ok << target;
         return queued(ok, n, target);
     } else {
         target = fQueueDir + list.last();
-        ok = addStrToFile(target, text);
+        bool lost = false;
+        ok = appendQueued(list.last(), bytes, &lost);
+        if (lost) {
+            // the file is no longer the copier's: the lines go to a new one
+            lastMsg(1, tr("Файл очереди <%1> изменён не программой: он не отправляется.").arg(target));
+            ok = createQueued(&target, n, bytes);
+        }
         if (list.size() > 1 && fDbg)
             qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile:"
                      << tr("Рез.копир.журналов: больше одного файла для HTTP") << list;
@@ -259,17 +525,6 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
 // lines were queued; the next number is kept on disk.
 int JrnRezCpyHttp::queued(bool ok, int first, const QString &target)
 {
-    const QString name = target.mid(fQueueDir.size());
-    if (ok && !fQueued.contains(name)) {
-        fQueued << name;
-        // a file not in the record would never be sent: the lines are not queued
-        if (!saveRecord()) {
-            fQueued.removeAll(name);
-            lastMsg(1, tr("Не записан список файлов очереди <%1>.").arg(recordFile()));
-            static_cast<void>(remFile(target)); // the lines are reported as not queued; a file left would only wait unsent
-            ok = false;
-        }
-    }
     if (!ok) {
         lastMsg(1, tr("Ошибка записи файла очереди <%1>.").arg(target));
         fNextTr = first;
@@ -290,7 +545,8 @@ QString JrnRezCpyHttp::getFileName(int number) const
 
 QStringList JrnRezCpyHttp::dirHttpKasKorvex()
 {
-    return ownQueued(QStringLiteral("*.*.rep.txt"));
+    tellForeign();
+    return ownQueued(QString());
 }
 
 // A POST that runs longer than the time-out is given up at a tick: the
@@ -337,18 +593,30 @@ int JrnRezCpyHttp::putAllHttpKasKorvexSgn()
         return 0;
     // A file that cannot be read stays queued, told, and the files after it
     // still go: only one that is truly empty leaves without a request. What
-    // is posted is the program's own: a file of its user, of one link,
-    // within the bound of a queue file.
+    // is posted is the program's own: a file of one link within the bound of
+    // a queue file whose identity and bytes are those the record holds.
     std::optional<QByteArray> bytes;
     int at = 0;
     for (; at < list.size() && !bytes; ++at) {
         fSentFile = fQueueDir + list.at(at);
-        QString rel;
-        bytes = ForeignRoot::holding(fSentFile, &rel).readToSend(rel, ForeignLimit::kQueueEntry);
-        if (!bytes)
+        bool changed = false;
+        bytes = vouched(list.at(at), &changed);
+        if (bytes)
+            break;
+        if (changed) {
+            // no longer what the copier wrote: told, left, never sent
+            fQueued.remove(list.at(at));
+            fToldForeign.insert(list.at(at));
+            if (!saveRecord())
+                lastMsg(1, tr("Не записан список файлов очереди <%1>.").arg(recordFile()));
+            lastMsg(1, tr("Файл очереди <%1> изменён не программой: он не отправляется.").arg(fSentFile));
+        } else {
             lastMsg(1, tr("Не прочитан файл очереди <%1>, он остаётся в очереди: %2.")
                            .arg(fSentFile, ForeignRoot::refusal()));
+        }
     }
+    if (bytes)
+        ++at;
     if (!bytes)
         return 1;
     // The lines go under the journal the file was queued for (its name up

@@ -2,12 +2,21 @@
 #define Z7_EXCHANGE_JRNREZCPYHTTP_H
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
+#include "common/ForeignRoot.h"
+
 class Http;
 class BinTabDsr;
+class ForeignListing;
+class QCryptographicHash;
 
 // Reserve copy of the shift journals on the back office's HTTP server. Each
 // block the shift journal writes is turned into transaction lines of the
@@ -15,7 +24,11 @@ class BinTabDsr;
 // folder "jrnhttp" of the exchange folder; a one-second tick sends the
 // queued files one at a time as the body of a POST and deletes a file only
 // when the server took it. The queue and the transaction number survive
-// restarts. Main thread only.
+// restarts. The copier knows its queue files by its own record in the work
+// folder, not by who owns them (the start-up hands the exchange folder to the
+// FTP account): each by its device and inode, its length and the digest of
+// its bytes as the copier wrote them. A file whose bytes are no longer those
+// is told and never sent. Main thread only.
 class JrnRezCpyHttp : public QObject
 {
     Q_OBJECT
@@ -45,11 +58,12 @@ public:
     QString getFileName(int number) const;
     // The queue files to send, in name order: those the copier made itself
     // (named in its record of what it queued, in the work folder) that are
-    // still there; any other file of the queue folder is told once and left.
+    // still there; any other file of the queue folder is told once and left
+    // (the folder listed off the window's thread, common/ForeignListing.h).
     QStringList dirHttpKasKorvex();
     // The record of the queue files the copier made.
     QString recordFile() const;
-    QStringList queuedRecord() const { return fQueued; }
+    QStringList queuedRecord() const { return fQueued.keys(); }
     QString getRezCpy(const QString &field, const QString &dflt) const;
     void lastMsg(int code, const QString &text);
     QString getLastMsg() const { return fLastMsg; }
@@ -71,15 +85,47 @@ public slots:
     void term();
 
 private:
+    // What the record keeps of a queue file: what the copier wrote last, and
+    // an addition on its way (written to the record before the file, so that
+    // a power cut between the two leaves a file the record still vouches for).
+    struct Queued {
+        ForeignRoot::Identity id;   // size -1: not made yet
+        QByteArray digest;          // SHA-256 of the bytes
+        bool pending = false;
+        ForeignRoot::Identity pendingId;  // device -1: a new file, not made yet
+        QByteArray pendingDigest;
+        // the running digest of the bytes, once known in this run
+        std::shared_ptr<QCryptographicHash> hash;
+    };
+
     void endSend();
     [[nodiscard]] bool writeNumber();
     [[nodiscard]] bool saveRecord();
     void loadRecord();
+    // a file the copier finds in the folder (a record of names only, or
+    // none): taken with its identity and bytes as they are
+    void adopt(const QString &name);
     // a file sent or found empty leaves the record
     void forget(const QString &sent);
-    // the files of the queue folder matching pattern that the copier made
-    QStringList ownQueued(const QString &pattern);
+    // the queue files of the record whose names start with prefix and that
+    // are there; a recorded file gone is told and forgotten
+    QStringList ownQueued(const QString &prefix);
+    // tells once the files of the queue folder the copier did not queue
+    void tellForeign();
+    // the bytes of a queue file when they are what the copier wrote; none
+    // when not, changed set when the file is there but is no longer the
+    // copier's (else ForeignRoot::refusal() says why it was not read)
+    std::optional<QByteArray> vouched(const QString &name, bool *changed);
+    // adds the lines to a queue file of the record: false when not added,
+    // lost set (and the file forgotten) when it is no longer the copier's
+    [[nodiscard]] bool appendQueued(const QString &name, const QByteArray &bytes, bool *lost);
+    // makes a queue file of the lines under the first free name from number
+    // on; target gets its path
+    [[nodiscard]] bool createQueued(QString *target, int number, const QByteArray &bytes);
+    // a name of the queue folder the copier's own or nothing takes
+    [[nodiscard]] int freeNumber(int number) const;
     [[nodiscard]] int queued(bool ok, int first, const QString &target);
+    ForeignRoot queueRoot() const;
 
     QString fLastMsg;
     QString fTabFile;
@@ -109,8 +155,11 @@ private:
     int fCountdown = 0;
     QString fName;
     QString fSentFile;
-    QStringList fQueued;
-    QStringList fToldForeign;
+    QMap<QString, Queued> fQueued;
+    // the foreign names told, a few thousand at most
+    QSet<QString> fToldForeign;
+    bool fToldMany = false;
+    std::shared_ptr<ForeignListing> fListing;
     bool fQueryForm = false;
     // the POST's bound in ticks and the ticks it has run
     int fTimeout = 60;

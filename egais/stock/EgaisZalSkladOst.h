@@ -16,6 +16,7 @@
 #include "egais/writeoff/SetAvtRptExecWin.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QDate>
 #include <QObject>
@@ -387,6 +388,17 @@ public:
     [[nodiscard]] int alkPivAktVarhiv(int row);
     [[nodiscard]] int alkPivSmenVarhiv();
     [[nodiscard]] int alkPivVarh(const QStringList &files);
+    // What went to the archive (which lies in the exchange folder, where
+    // others may lay names), as the program's own record in the beer
+    // folder: per shift (ZZZZ) the greatest name moved and whether an act
+    // went. The record is made once from the acts an earlier version moved
+    // there, each only when its header names it.
+    struct PivArh {
+        QString top;
+        bool act = false;
+    };
+    QString pivArhFfn() const;
+    PivArh pivArhOf(const QString &zz);
     [[nodiscard]] int alkPivKorrOst(int row);
     // The automatic runs of a shift, the repeat, the rework of the last act
     // (0 run done, 1 error before the run, 2 run failed) and the barcode
@@ -762,6 +774,11 @@ private:
     [[nodiscard]] bool pivRowOk(int row);
     void pivVibNames(int row);
     [[nodiscard]] int pivWriteBar(const QString &ffn, const QList<QByteArray> &recs);
+    QMap<QString, PivArh> pivArhRead() const;
+    [[nodiscard]] bool pivArhWrite(const QMap<QString, PivArh> &arh);
+    void pivArhFirst();
+    // notes the files about to go to the archive in the record
+    [[nodiscard]] bool pivArhNote(const QStringList &files);
     BinTabDsr *need(const QString &table, const QString &text);
     // Registers a working table file (a complete path unless full is
     // false); a missing layout is logged, as init checks every layout.

@@ -4,6 +4,8 @@
 // printed, the act's sending and the reading of its answers.
 #include "egais/stock/EgaisZalSkladOst.h"
 
+#include "common/FileUtils.h"
+#include "common/ForeignGround.h"
 #include "common/Globals.h"
 #include "common/SysLog.h"
 #include "directories/SpravTov.h"
@@ -67,16 +69,17 @@ void EgaisZalSkladOst::getNextPiv(ParaZI zi)
     const QStringList all = QDir(pivSmenDir).entryList(masks, QDir::Files, QDir::Name);
     // Acts moved to the archive keep their numbers: a new act never takes an
     // archived act's name, and an act the archived ones followed is no longer
-    // the shift's last.
-    const QStringList arh = QDir(pivSmenArhDir).entryList(masks, QDir::Files, QDir::Name);
-    QString top;
-    for (const QString &f : all + arh)
+    // the shift's last. What went there is the program's own record, never
+    // the names others may lay in the archive.
+    const QString arh = pivArhOf(zz).top;
+    QString top = arh;
+    for (const QString &f : all)
         if (f > top)
             top = f;
     pivNomPrev = top.isEmpty() ? 0 : getVtPorNom(top);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: %1 %2").arg(zi.z).arg(zi.i));
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::getNextPiv: all: %1 arh: %2")
-                        .arg(all.join(QLatin1Char(',')), arh.join(QLatin1Char(','))));
+                        .arg(all.join(QLatin1Char(',')), arh));
     for (const QString &f : QDir(pivSmenDir).entryList({QStringLiteral("*.lsn")}, QDir::Files))
         QFile::remove(pivSmenDir + f);
     pivLastPref = pivBase(pivPrefix, pivNomPrev);
@@ -108,6 +111,91 @@ void EgaisZalSkladOst::creNextPiv()
     touch(pivCurLsnFfn);
     if (pivLastLsnFfn != pivCurLsnFfn)
         QFile::remove(pivLastLsnFfn);
+}
+
+QString EgaisZalSkladOst::pivArhFfn() const
+{
+    return pivSmenDir + QStringLiteral("pivarh.txt");
+}
+
+// One line a shift: ZZZZ, the greatest name moved, and 1 when an act went.
+QMap<QString, EgaisZalSkladOst::PivArh> EgaisZalSkladOst::pivArhRead() const
+{
+    QMap<QString, PivArh> out;
+    QFile f(pivArhFfn());
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = raw.trimmed().split('\t');
+        if (parts.size() != 3 || parts.at(0).size() != 4)
+            continue;
+        PivArh a;
+        a.top = QString::fromUtf8(parts.at(1));
+        a.act = parts.at(2) == "1";
+        out.insert(QString::fromLatin1(parts.at(0)), a);
+    }
+    return out;
+}
+
+bool EgaisZalSkladOst::pivArhWrite(const QMap<QString, PivArh> &arh)
+{
+    QByteArray out;
+    for (auto it = arh.cbegin(); it != arh.cend(); ++it)
+        out += it.key().toLatin1() + '\t' + it->top.toUtf8() + '\t' + (it->act ? "1" : "0") + '\n';
+    return saveFileWhole(pivArhFfn(), out);
+}
+
+// The record's first making: the acts an earlier version moved to the
+// archive, each only when its header names it (an empty or alien file
+// planted there is no act).
+void EgaisZalSkladOst::pivArhFirst()
+{
+    if (QFile::exists(pivArhFfn()))
+        return;
+    QMap<QString, PivArh> arh;
+    for (const QString &f :
+         ForeignGround::plainFiles(pivSmenArhDir, {pivPrefix + QStringLiteral("????_????_akt.bin")})) {
+        const QString base = f.left(10);
+        EgaisGlob::regFile(pivSmenArhDir + f, alkSpisAktDsr);
+        if (!fileKesh || fileKesh->getReprFromFile(pivSmenArhDir + f, 0, u("ном.док."), fmt()).trimmed() != base)
+            continue;
+        PivArh &a = arh[base.mid(pivPrefix.size(), 4)];
+        if (f > a.top)
+            a.top = f;
+        a.act = true;
+    }
+    if (!pivArhWrite(arh))
+        SysLog::logErrT(QStringLiteral("ЕГАИС. Не записан файл %1.").arg(pivArhFfn()));
+}
+
+EgaisZalSkladOst::PivArh EgaisZalSkladOst::pivArhOf(const QString &zz)
+{
+    pivArhFirst();
+    return pivArhRead().value(zz);
+}
+
+bool EgaisZalSkladOst::pivArhNote(const QStringList &files)
+{
+    pivArhFirst();
+    QMap<QString, PivArh> arh = pivArhRead();
+    bool changed = false;
+    for (const QString &f : files) {
+        // an act's files, as the numbering takes them ("s" or "e", ZZZZ_NNNN_...)
+        if (f.size() < 11 || f.at(5) != QLatin1Char('_') || f.at(10) != QLatin1Char('_')
+            || !(f.startsWith(pivPrefix) || f.startsWith(pivPrefix2)))
+            continue;
+        PivArh &a = arh[f.mid(1, 4)];
+        const bool act = f.startsWith(pivPrefix) && f.endsWith(QLatin1String("_akt.bin"));
+        if (f > a.top || (act && !a.act)) {
+            a.top = qMax(a.top, f);
+            a.act = a.act || act;
+            changed = true;
+        }
+    }
+    if (!changed || pivArhWrite(arh))
+        return true;
+    lastMsg(1, QStringLiteral("Ошибка записи файла %1.").arg(pivArhFfn()));
+    return false;
 }
 
 QString EgaisZalSkladOst::getPrefPivFfn(const QString &a, const QString &b) const

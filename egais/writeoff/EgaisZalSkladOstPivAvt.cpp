@@ -83,9 +83,9 @@ int EgaisZalSkladOst::alkPivSpisZall(ParaZI zi, QWidget *parent)
         return 1;
     getNextPiv(zi);
     // A shift whose acts went to the archive has had its write-off: a new
-    // run would send its beer a second time.
-    if (alkPivNetBar() != 0 || !getPivAktiCurSmen().isEmpty()
-        || !QDir(pivSmenArhDir).entryList(pivAktMask, QDir::Files).isEmpty())
+    // run would send its beer a second time. That they went is the
+    // program's own record, not a name in the archive.
+    if (alkPivNetBar() != 0 || !getPivAktiCurSmen().isEmpty() || pivArhOf(vtFour(zi.z)).act)
         return alkPivProsmAktiCurSmen(parent);
     setNextPiv(zi);
     return alkAvtPivSpisZall(parent);

@@ -344,6 +344,10 @@ int EgaisZalSkladOst::alkPivVarh(const QStringList &files)
 {
     if (files.isEmpty())
         return 0;
+    // the record first: files in the archive it does not name would leave
+    // the shift to be written off again
+    if (!pivArhNote(files))
+        return 1;
     static_cast<void>(ForeignGround::makePath(pivSmenArhDir)); // a folder not made fails each copy below, with its message
     return alkVarhiv(pivSmenArhDir, pivSmenDir, files, QStringList());
 }

@@ -24,6 +24,7 @@
 #include "marking/KtnKorvexLink.h"
 #include "marking/TypeKtnRez.h"
 
+class ForeignListing;
 class BinFldDsr;
 class BinTabDsr;
 class FmtChk;
@@ -1144,6 +1145,9 @@ public:
     SigState loadSignature(const QString& path, QString* sig);
     struct LoadSigJob;
     std::shared_ptr<LoadSigJob> sigJob;
+    // The load folder listed for a load or flag file of a "*" name, off the
+    // window's thread (common/ForeignListing.h).
+    std::shared_ptr<ForeignListing> ldsListing;
 
     // ---- Receipt hooks of the desk ----
     // A receipt began / a receipt was closed: both go on to the outside

@@ -18,6 +18,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTextCodec>
 
 namespace {
@@ -222,36 +224,31 @@ int DusKorvex::priemTovCreNakl()
                  fileKesh->getReprFromFile(prhNaklFn, r, QStringLiteral("номер"), QStringLiteral("0,r, ")).trimmed());
     };
     // The list holds a row for each invoice of the folder: one of many more
-    // rows than invoices is no list of theirs (its rows would be taken away
-    // one rewrite at a time), and is made anew from the invoices.
-    if (fileKesh->getRowsOfFile(prhNaklFn, false) > files.size() + 1000) {
+    // rows than invoices is no list of theirs, and is made anew from the
+    // invoices.
+    int rows = fileKesh->getRowsOfFile(prhNaklFn, false);
+    if (rows > files.size() + 1000) {
         SysLog::logErrT(tr("Приём товара по накладной: файл списка <%1> повреждён, очищен.").arg(prhNaklFn));
-        if (fileKesh->resetFile(prhNaklFn) < 0) {
-            lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
-            return 1;
-        }
+        rows = 0;
     }
-    bool deleted = true;
-    while (deleted && fileKesh->getRowsOfFile(prhNaklFn, false) > 0) {
-        deleted = false;
-        for (int r = 0; r < fileKesh->getRowsOfFile(prhNaklFn, false); ++r) {
-            if (!files.contains(fileOfRow(r))) {
-                if (!fileKesh->udalRec(prhNaklFn, r)) {
-                    lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
-                    return 1;
-                }
-                deleted = true;
-                break;
-            }
-        }
+    // The list is made in memory and written once, however many invoices
+    // lie in the folder: the rows of invoices still there, in their order,
+    // then a row for each new one.
+    const QSet<QString> present(files.cbegin(), files.cend());
+    QList<QByteArray> list;
+    QHash<QString, int> rowOf;
+    for (int r = 0; r < rows; ++r) {
+        const QString name = fileOfRow(r);
+        if (!present.contains(name))
+            continue;
+        if (!rowOf.contains(name))
+            rowOf.insert(name, list.size());
+        list << fileKesh->getRec(prhNaklFn, r);
     }
-    if (files.isEmpty()) {
-        if (fileKesh->resetFile(prhNaklFn) < 0) {
-            lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
-            return 1;
-        }
-        return prhReread(prhNaklFn) ? 0 : 1;
-    }
+    const auto set = [this](QByteArray *rec, const QString &field, const QString &text) {
+        BinFldDsr *fld = TabDsr::getTabFld(prhNaklDsr, field);
+        return fld && TabDsr::reprToRec(text, rec, fld, false);
+    };
     for (const QString& f : files) {
         const int us = f.indexOf(QLatin1Char('_'));
         const QString kod = f.left(us);
@@ -262,10 +259,10 @@ int DusKorvex::priemTovCreNakl()
             lastMsg(1, tr("Ошибка чтения файла товаров <%1>.").arg(path));
             return 1;
         }
-        const int count = fileKesh->getRowsOfFile(path, false);
-        const int row = priemTovFindNakl(kod, nom);
-        if (row >= 0) {
-            if (!fileKesh->setReprToFile(prhNaklFn, row, QStringLiteral("позиций"), QString::number(count))) {
+        const QString count = QString::number(fileKesh->getRowsOfFile(path, false));
+        const auto at = rowOf.constFind(f);
+        if (at != rowOf.constEnd()) {
+            if (!set(&list[*at], QStringLiteral("позиций"), count)) {
                 lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
                 return 1;
             }
@@ -282,21 +279,30 @@ int DusKorvex::priemTovCreNakl()
             SysLog::logErrT(tr("Приём товара по накладной: нет контрагента %1 для файла товаров <%2>.").arg(kod, path));
         }
         lastMsgClear();
-        // a half-written row would name another goods file: it goes again
-        const int n = fileKesh->getRowsOfFile(prhNaklFn, false);
-        if (!fileKesh->dobRec(prhNaklFn, prhNaklDsr->dfltRec)
-            || !prhSetRow(prhNaklFn, n,
-                          {{QStringLiteral("код"), kod},
-                           {QStringLiteral("штрихкод"), shk},
-                           {QStringLiteral("наименование"), name},
-                           {QStringLiteral("позиций"), QString::number(count)},
-                           {QStringLiteral("дата"), QFileInfo(path).lastModified().date().toString(prhDateFmt)},
-                           {QStringLiteral("номер"), nom}})) {
-            if (fileKesh->getRowsOfFile(prhNaklFn, false) > n)
-                static_cast<void>(fileKesh->udalRec(prhNaklFn, n)); // the list is reported unwritten anyway
-            lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
-            return 1;
+        QByteArray rec = prhNaklDsr->dfltRec;
+        const QList<QPair<QString, QString>> fields{
+            {QStringLiteral("код"), kod},
+            {QStringLiteral("штрихкод"), shk},
+            {QStringLiteral("наименование"), name},
+            {QStringLiteral("позиций"), count},
+            {QStringLiteral("дата"), QFileInfo(path).lastModified().date().toString(prhDateFmt)},
+            {QStringLiteral("номер"), nom}};
+        for (const auto& fl : fields) {
+            if (!set(&rec, fl.first, fl.second)) {
+                lastMsg(1, tr("Ошибка записи поля <%1> в файл <%2>.").arg(fl.first, prhNaklFn));
+                lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
+                return 1;
+            }
         }
+        rowOf.insert(f, list.size());
+        list << rec;
+    }
+    QByteArray bytes;
+    for (const QByteArray& r : qAsConst(list))
+        bytes += r;
+    if (!fileKesh->setFile(prhNaklFn, bytes)) {
+        lastMsg(1, tr("Ошибка записи списка накладных <%1>.").arg(prhNaklFn));
+        return 1;
     }
     return prhReread(prhNaklFn) ? 0 : 1;
 }

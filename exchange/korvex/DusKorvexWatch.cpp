@@ -6,6 +6,7 @@
 #include "common/FileUtils.h"
 #include "common/ForeignLimits.h"
 #include "common/ForeignGround.h"
+#include "common/ForeignListing.h"
 
 #include "common/Globals.h"
 #include "common/NetObmen.h"
@@ -302,13 +303,19 @@ void DusKorvex::testDirChangeLocLds()
     if (!locJobBeg())
         return;
     const QString dir = sobmPath + QLatin1Char('/') + dirLoad;
+    const QString wanted = fnLoadFlag.isEmpty() ? fnLoad : fnLoadFlag;
     bool due = false;
-    if (!fnLoadFlag.isEmpty())
-        due = starLoad ? !ForeignGround::plainFiles(dir, {fnLoadFlag}).isEmpty()
-                       : entryExists(dir + QLatin1Char('/') + fnLoadFlag);
-    else
-        due = starLoad ? !ForeignGround::plainFiles(dir, {fnLoad}).isEmpty()
-                       : entryExists(dir + QLatin1Char('/') + fnLoad);
+    if (starLoad) {
+        // The folder is listed off the window's thread: however many names
+        // others lay there, the tick waits for it only a moment, and a
+        // listing not done by then answers at a later pass.
+        if (!ldsListing)
+            ldsListing = std::make_shared<ForeignListing>();
+        const std::optional<QStringList> names = ldsListing->plainFiles(dir, {wanted});
+        due = names && !names->isEmpty();
+    } else {
+        due = entryExists(dir + QLatin1Char('/') + wanted);
+    }
     // A file the link keeps in place and that nothing marks as taken is
     // loaded again only once it changed: a restart command in it would
     // otherwise restart the till at every interval. The signature is kept
@@ -331,6 +338,8 @@ void DusKorvex::testDirChangeLocLds()
     if (due) {
         rebootDropped = false;
         const int rc = luGetSprav(kLoc);
+        // a listing made before the load knows nothing of what it took away
+        ldsListing.reset();
         if (bySignature) {
             // without its signature the file is loaded again at the next pass
             if (rc != 0 || sig.isEmpty() || !putWhole(sigFile, sig.toLatin1())) {

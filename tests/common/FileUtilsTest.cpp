@@ -5,6 +5,7 @@
 #include "support/CutDisk.h"
 #include "support/FailingFs.h"
 #include "support/FsyncLog.h"
+#include "support/SelfChild.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -54,6 +56,27 @@ TEST_F(FileHelpersTest, TmpDirIsPrivate)
     EXPECT_EQ(fi.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup
                                   | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
+}
+
+// A program that asked for its private folder before it first looked at the
+// foreign folders ends normally, and its folder goes with it.
+TEST(FileHelpersExit, TmpDirAskedFirstGoesAtExit)
+{
+    if (z7test::inChild()) {
+        const QString t = getTmpDir();
+        ASSERT_FALSE(t.isEmpty());
+        ASSERT_TRUE(writeBytes(t + "/x.txt", "x"));
+        std::printf("private folder: %s\n", QFileInfo(t + "/x.txt").canonicalPath().toLocal8Bit().constData());
+        EXPECT_FALSE(ForeignGround::isForeign(t));
+        return;
+    }
+    QByteArray out;
+    EXPECT_TRUE(z7test::runInChild(&out)) << out.constData();
+    const int at = out.indexOf("private folder: ");
+    ASSERT_GE(at, 0) << out.constData();
+    const QByteArray folder = out.mid(at + 16, out.indexOf('\n', at) - at - 16);
+    ASSERT_TRUE(folder.contains("z7tellor-")) << folder.constData();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(folder))) << folder.constData();
 }
 
 // The shared /tmp is others' too: a cleaner removes the program's folder and

@@ -14,11 +14,13 @@
 
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
+#include "common/SysLog.h"
 #include "common/TextStream.h"
 
 #include <QSet>
 
 #include <cerrno>
+#include <functional>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -307,6 +309,92 @@ TEST_P(ForeignRootBounds, AFileGrowingPastTheBoundIsRefused)
     EXPECT_TRUE(root.readFile("grow.txt", 2000).has_value());
 }
 
+// A file within its bound reads whole however it is read, by lines too (the
+// lines a reader takes from the buffer it filled are counted once); one byte
+// past the bound is refused the same ways.
+TEST_P(ForeignRootBounds, AFileAtItsBoundReadsWholeByLines)
+{
+    const QByteArray line = QByteArray(99, 'l') + "\n";
+    const QByteArray bytes = line.repeated(200);  // 20,000 bytes, past the buffer's 16 KiB
+    ASSERT_TRUE(writeBytes(top() + "/lines.txt", bytes));
+    ForeignRoot root(top());
+    const auto byLines = [&](qint64 bound, bool stream, bool* over) {
+        BoundedFile f(bound);
+        QByteArray got;
+        if (!root.openRead(&f, "lines.txt"))
+            return QByteArray("refused");
+        if (stream) {
+            TextStream ts(&f, 1);
+            while (!ts.atEnd())
+                got += ts.readLine().toLatin1() + "\n";
+        } else {
+            while (!f.atEnd()) {
+                const QByteArray l = f.readLine();
+                if (l.isEmpty())
+                    break;
+                got += l;
+            }
+        }
+        *over = f.overLimit();
+        return got;
+    };
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "through a text stream" : "by readLine");
+        bool over = true;
+        const QByteArray got = byLines(bytes.size(), stream, &over);
+        EXPECT_EQ(got.size(), bytes.size());
+        EXPECT_TRUE(got == bytes);
+        EXPECT_FALSE(over);
+        EXPECT_EQ(byLines(bytes.size() - 1, stream, &over), QByteArray("refused"));
+    }
+}
+
+// A file the program made is known by its device, inode and length,
+// whoever owns it since: read and added to while it is that file, refused
+// once another is put at its name, it grew or it shrank.
+TEST_P(ForeignRootBounds, AFileIsKnownByItsIdentity)
+{
+    ForeignRoot root(top());
+    ForeignRoot::Identity made;
+    ASSERT_TRUE(root.createNew("q.txt", "first\n", &made));
+    EXPECT_EQ(made.size, 6);
+    EXPECT_EQ(root.identity("q.txt").value_or(ForeignRoot::Identity()), made);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(top() + "/q.txt").constData(), 54321, 54321), 0);
+    }
+    EXPECT_EQ(root.readKnown("q.txt", made, 100).value_or("-"), QByteArray("first\n"));
+    ForeignRoot::Identity after;
+    ASSERT_TRUE(root.appendKnown("q.txt", made, "second\n", &after));
+    EXPECT_EQ(after.size, 13);
+    EXPECT_EQ(after.inode, made.inode);
+    EXPECT_FALSE(root.appendKnown("q.txt", made, "again\n", &after)) << "no longer of the length expected";
+    EXPECT_EQ(readBytes(top() + "/q.txt"), QByteArray("first\nsecond\n"));
+    const struct {
+        const char* name;
+        std::function<bool()> change;
+    } cases[] = {
+        {"grown", [&] { return writeBytes(top() + "/q.txt", "first\nsecond\nmore\n"); }},
+        {"another file at the name", [&] {
+             return writeBytes(top() + "/other.txt", "first\nsecond\n")
+                    && ::rename(QFile::encodeName(top() + "/other.txt").constData(),
+                                QFile::encodeName(top() + "/q.txt").constData()) == 0;
+         }},
+        {"a link at the name", [&] {
+             return QFile::remove(top() + "/q.txt")
+                    && ::symlink("other", QFile::encodeName(top() + "/q.txt").constData()) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.change());
+        EXPECT_FALSE(root.readKnown("q.txt", after, 100).has_value());
+        EXPECT_FALSE(root.appendKnown("q.txt", after, "x", nullptr));
+        if (std::string(c.name) != "a link at the name") {
+            EXPECT_EQ(ForeignRoot::refusal(), QStringLiteral("файл заменён или изменён не программой"));
+        }
+    }
+}
+
 // Files the program may read but not send as its own, and entries it reads
 // not at all; a pipe and a device are refused without waiting on them.
 TEST_P(ForeignRootBounds, WhatIsReadAndWhatIsSent)
@@ -380,7 +468,30 @@ TEST_P(ForeignRootBounds, NamesThatAreNoUtf8KeepTheirBytes)
         EXPECT_EQ(root.kind(name), ForeignRoot::Kind::File);
     }
     EXPECT_EQ(seen, QSet<QByteArray>(raw.begin(), raw.end()));
-    for (const QString& name : listed)
+
+    // No wildcard takes such a name, "*" neither: each is told once by its
+    // bytes, and neither taken nor removed by a pattern.
+    const bool keptOn = SysLog::flLoadMsg;
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    EXPECT_EQ(root.plainFiles(QString(), {"*"}), QStringList{"ok.txt"});
+    EXPECT_EQ(root.plainFiles(QString(), {"*.txt"}), QStringList{"ok.txt"});
+    ForeignGround::setExchangeFolder(top());
+    EXPECT_TRUE(remFiles(top(), {"*.txt"}));
+    ForeignGround::setExchangeFolder(QString());
+    const QStringList told = SysLog::loadMsgList;
+    SysLog::flLoadMsg = keptOn;
+    SysLog::loadMsgList.clear();
+    EXPECT_EQ(told.size(), raw.size() - 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Имя <\\xFF\\xFE.txt> в папке <%1> не в кодировке UTF-8: файл не "
+                                             "берётся и не удаляется по шаблону.")
+                                  .arg(top())))
+        << told.join('\n').toStdString();
+    EXPECT_TRUE(told.filter(QStringLiteral("<a\\xE9t\\xE9.txt>")).size() == 1) << told.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(top() + "/ok.txt"));
+    const QStringList left = root.plainFiles(QString());
+    EXPECT_EQ(left.size(), raw.size() - 1);
+    for (const QString& name : left)
         EXPECT_TRUE(root.remove(name));
     EXPECT_TRUE(QDir(top()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
         << "every name removed is gone";
@@ -454,6 +565,50 @@ TEST(ForeignRootSandbox, TheWalkIsTakenWhenOpenat2IsRefused)
         SCOPED_TRACE(err);
         EXPECT_EXIT(readUnderSandbox(tmp.path() + "/obmen", err), ::testing::ExitedWithCode(0), "");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A listing is one pass over the folder: 100,000 planted names cost the
+// listing of a folder ten times as full as 10,000 do, not a hundred times,
+// whether the wildcard takes them all or none.
+TEST(ForeignRootListing, AListingCostsLinearTime)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const auto top = [&tmp] { return tmp.path(); };
+    const auto plant = [&top](int from, int to) {
+        const QByteArray dir = QFile::encodeName(top()) + "/";
+        for (int i = from; i < to; ++i) {
+            const int f = ::open((dir + QByteArray::number(i) + ".rep.txt").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664);
+            if (f < 0)
+                return false;
+            ::close(f);
+        }
+        return true;
+    };
+    ForeignRoot root(top());
+    const auto timed = [&root](const QStringList& filters, int expected) {
+        QElapsedTimer t;
+        t.start();
+        const QStringList got = root.plainFiles(QString(), filters);
+        const qint64 ms = qMax<qint64>(t.elapsed(), 1);
+        EXPECT_EQ(got.size(), expected);
+        return ms;
+    };
+    ASSERT_TRUE(plant(0, 10000));
+    const qint64 allSmall = timed({"*.rep.txt"}, 10000);
+    const qint64 noneSmall = timed({"x*"}, 0);
+    ASSERT_TRUE(plant(10000, 100000));
+    const qint64 all = timed({"*.rep.txt"}, 100000);
+    const qint64 none = timed({"x*"}, 0);
+    std::cout << "100,000 names listed in " << all << " ms (all taken), " << none << " ms (none taken); 10,000 in "
+              << allSmall << " ms and " << noneSmall << " ms\n";
+    EXPECT_LT(all, 30 * allSmall + 50);
+    EXPECT_LT(none, 30 * noneSmall + 50);
+    EXPECT_LT(all, 5000);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/MLogSystem.h"
+#include "support/HostileFolder.h"
 #include "support/TestFiles.h"
 
 #include <QDate>
@@ -90,6 +91,40 @@ TEST_F(RotationTest, StartUpsOfOneDayAppendToTheDayFile)
     const QByteArray day = readBytes(dayFile());
     EXPECT_EQ(day, runOne + runTwo);
     EXPECT_EQ(day.count("Events:"), 2);
+}
+
+// The log folder lies in the exchange folder, which the start-up hands to the
+// FTP account: the next run still rotates its log and writes on.
+TEST_F(RotationTest, TheLogHandedOutAtTheStartIsKeptOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the hand-out gives files to another account, which root alone may";
+    {
+        MLogSystem run;
+        ASSERT_TRUE(run.rotateLog(logFile(), true, 14));
+        run.setLogFileName(logFile());
+        run.logWrite(QStringLiteral("boot one"), MLogSystem::llCreate);
+    }
+    const QByteArray runOne = readBytes(logFile());
+    ASSERT_TRUE(runOne.contains("boot one"));
+    z7test::HandOut handOut({tmp.path()});
+    ASSERT_TRUE(handOut.made());
+    {
+        MLogSystem run;
+        EXPECT_TRUE(run.rotateLog(logFile(), true, 14));
+        run.setLogFileName(logFile());
+        run.logWrite(QStringLiteral("boot two"), MLogSystem::llCreate);
+    }
+    EXPECT_EQ(readBytes(dayFile()), runOne);
+    EXPECT_TRUE(readBytes(logFile()).contains("boot two"));
+    // the day file the hand-out gave away takes the next day's rotation too
+    ASSERT_TRUE(handOut.again());
+    {
+        MLogSystem run;
+        EXPECT_TRUE(run.rotateLog(logFile(), true, 14));
+        run.setLogFileName(logFile());
+    }
+    EXPECT_TRUE(readBytes(dayFile()).contains("boot two"));
 }
 
 TEST_F(RotationTest, RotationWhileRunningStartsNumberingAgain)

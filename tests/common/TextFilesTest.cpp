@@ -288,4 +288,17 @@ TEST_F(TextFilesTest, RawLinesWholeAtAnyLength)
     EXPECT_TRUE(tooLong);
     EXPECT_TRUE(cut.atEnd());
     EXPECT_LE(small.capacity(), 1024);
+
+    // A last line of the bound's length with no end is within the bound;
+    // a byte more is past it.
+    for (const int len : {1000, 1001}) {
+        ASSERT_TRUE(writeBytes(path("last.txt"), "a\n" + QByteArray(len, 'q')));
+        QFile last(path("last.txt"));
+        ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+        QByteArray lb;
+        EXPECT_EQ(readRawLine(&last, &lb, 1000, &tooLong), QByteArray("a\n"));
+        EXPECT_EQ(readRawLine(&last, &lb, 1000, &tooLong), QByteArray(1000, 'q')) << len;
+        EXPECT_EQ(tooLong, len > 1000) << len;
+        EXPECT_TRUE(last.atEnd());
+    }
 }

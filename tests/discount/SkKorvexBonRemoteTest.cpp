@@ -2,6 +2,7 @@
 // the back office's FTP server (Debian's pyftpdlib on 127.0.0.1).
 #include "SkKorvexTestUtil.h"
 #include "../net/FtpServerProc.h"
+#include "support/HostileFolder.h"
 #include "support/TestFiles.h"
 
 #include "common/NetObmen.h"
@@ -10,6 +11,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextCodec>
+
+#include <memory>
+
+#include <unistd.h>
 
 using z7test::SkKorvexTest;
 
@@ -170,6 +175,13 @@ TEST_F(SkKorvexBonRemote, WriteOffFileUploadedOnceTheSlotIsFree)
     EXPECT_TRUE(onServer().isEmpty());
     // the card balance stays the back office's: nothing changed locally
     EXPECT_EQ(fk.getIntFromFile(fileOf("Бонус. карты"), 0, QStringLiteral("сумма бонуса")), 9900);
+    // a restart between hands the unload folder to the FTP account (where
+    // the test may): the file is the program's by its record still
+    std::unique_ptr<z7test::HandOut> handOut;
+    if (::geteuid() == 0) {
+        handOut = std::make_unique<z7test::HandOut>(QStringList{link.localUnldDir});
+        ASSERT_TRUE(handOut->made());
+    }
     // the next receipt, without a card, hands it over
     receipt(11, false);
     EXPECT_EQ(k->chekRpt(&chek), 0);

@@ -4,6 +4,7 @@
 #include "SkKorvexTestUtil.h"
 
 #include "common/Globals.h"
+#include "common/OwnFiles.h"
 #include "support/TestFiles.h"
 
 #include <QDate>
@@ -165,6 +166,11 @@ TEST_F(SkKorvexAnk, QuestionnaireFiles)
         QStringLiteral("Имя;НомерКарты\r\nПётр;123456\r\n"));
     EXPECT_EQ(f.readAll(), cp1251);
     f.close();
+    // the program's by its record, whoever owns it after the next start
+    QString rel;
+    const std::optional<ForeignRoot::Identity> id = ForeignRoot::holding(f.fileName(), &rel).identity(rel);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_TRUE(OwnFiles::vouches(f.fileName(), *id, cp1251));
     // the same card again: the file replaced; the last one edited again
     typed = {{QStringLiteral("Имя"), QStringLiteral("Анна")}};
     ASSERT_EQ(k->redAnketaPokRpt(nullptr), 0);

@@ -217,6 +217,9 @@ TEST_F(EgaisArhTest, HostileRestore)
     // its files are read whole: one past the bound is told to the operator
     op.reads = QStringList{QDir(sobmPath).relativeFilePath(glob.arhDir) + QStringLiteral("/ttn8/*")};
     op.told = [&] { return glob.getLastMsg(); };
+    // every file of the waybill's folder is copied into the work folder,
+    // each planted name too
+    op.crowdMs = 120000;
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains(QStringLiteral("0:") + QDir(sobmPath).relativeFilePath(glob.arhDir + QStringLiteral("ttn8/akti.bin"))))

@@ -182,6 +182,23 @@ protected:
         peer.on("DELETE", "/opt/out/Ticket/9", QByteArray());
     }
     QString runText() const { return aws.last ? aws.last->msg : QString(); }
+    // The beer write-off of the last shift z: a run (the journal it reads is
+    // not there here) or the acts view of the shift, and the act it numbers.
+    void lastShift(int z, bool run, const QString &cur)
+    {
+        lastFrStat.lastShift = z;
+        ws.setups.clear();
+        EXPECT_EQ(zso.alkPivSpisLastZall(nullptr), run ? 1 : 0) << zso.getLastMsg().toStdString();
+        if (run) {
+            EXPECT_TRUE(ws.setups.isEmpty()) << ws.setups.join('\n').toStdString();
+            EXPECT_TRUE(runText().contains(u("Ошибка открытия журнала смены %1").arg(z))) << runText().toStdString();
+        } else {
+            EXPECT_EQ(ws.setups.value(0),
+                      u("АлкогольЗал/Списание пива по журналу смены/Акты|Списание. Смена %1. Актов 0.").arg(z));
+        }
+        EXPECT_EQ(zso.pivCurPref, cur);
+        EXPECT_EQ(posts(), 0);
+    }
 
     PivRunServices aws;
     EgaisTellor eg;
@@ -468,20 +485,31 @@ TEST_F(EgaisZsoPivTest, TheActsAndPositionsViews)
     EXPECT_TRUE(QDir(zso.pivSmenDir).entryList({QStringLiteral("?0012_*")}, QDir::Files).isEmpty());
     // An archived shift is not written off again, and its numbers stay taken.
     ws.onTableExec = nullptr;
-    ws.setups.clear();
-    EXPECT_EQ(zso.alkPivSpisLastZall(nullptr), 0) << zso.getLastMsg().toStdString();
-    EXPECT_EQ(posts(), 0);
-    EXPECT_EQ(ws.setups.value(0), u("АлкогольЗал/Списание пива по журналу смены/Акты|Списание. Смена 12. Актов 0."));
-    EXPECT_EQ(zso.pivCurPref, QStringLiteral("s0012_0004"));
+    lastShift(12, false, QStringLiteral("s0012_0004"));
 
-    // A shift without acts numbers act 1 and runs (the journal it reads is
-    // not there here).
-    lastFrStat.lastShift = 13;
-    ws.setups.clear();
-    EXPECT_EQ(zso.alkPivSpisLastZall(nullptr), 1);
-    EXPECT_TRUE(ws.setups.isEmpty());
-    EXPECT_EQ(zso.pivCurPref, QStringLiteral("s0013_0001"));
-    EXPECT_TRUE(runText().contains(u("Ошибка открытия журнала смены 13"))) << runText().toStdString();
+    // A shift without acts numbers act 1 and runs.
+    lastShift(13, true, QStringLiteral("s0013_0001"));
+}
+
+// That a shift's beer went off with acts now in the archive is the program's
+// own record: names others lay in the archive (which lies in the exchange
+// folder) neither skip the shift's write-off nor move its acts' numbers. An
+// act an earlier version moved there, its header naming it, still counts.
+TEST_F(EgaisZsoPivTest, NamesPlantedInTheArchiveDecideNothing)
+{
+    ASSERT_TRUE(QDir().mkpath(zso.pivSmenArhDir));
+    for (const char *n : {"s0014_0001_akt.bin", "s0014_0009_akt.bin", "e0014_0007_bar.bin"})
+        ASSERT_TRUE(writeBytes(zso.pivSmenArhDir + QString::fromLatin1(n), QByteArray()));
+    lastShift(14, true, QStringLiteral("s0014_0001"));
+
+    // an earlier version's archive, without the record: its acts count
+    ASSERT_TRUE(QFile::remove(zso.pivArhFfn()));
+    act(QStringLiteral("s0015_0002"), "акт проведён");
+    ASSERT_TRUE(QFile::rename(zso.pivSmenDir + QStringLiteral("s0015_0002_akt.bin"),
+                              zso.pivSmenArhDir + QStringLiteral("s0015_0002_akt.bin")));
+    ASSERT_TRUE(writeBytes(zso.pivSmenArhDir + QStringLiteral("s0016_0001_akt.bin"), QByteArray()));
+    lastShift(15, false, QStringLiteral("s0015_0003"));
+    lastShift(16, true, QStringLiteral("s0016_0001"));
 }
 
 TEST_F(EgaisZsoPivTest, AStopEndsTheWaitForTheAnswer)

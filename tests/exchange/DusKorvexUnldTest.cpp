@@ -15,6 +15,7 @@
 #include "settings/XmlParser.h"
 #include "support/FailingFs.h"
 #include "common/ForeignLimits.h"
+#include "common/OwnFiles.h"
 #include "support/HostileFolder.h"
 #include "support/KillChild.h"
 #include "support/TestFiles.h"
@@ -939,8 +940,12 @@ TEST_F(KorvexUnld, HostileQuestionnaireFolder)
                  QDir(ftp->root.path() + QStringLiteral("/out")).removeRecursively();
                  QDir().mkpath(ftp->root.path() + QStringLiteral("/out"));
                  QDir().mkpath(out(QString()));
-                 writeBytes(out(QStringLiteral("anketa1.txt")), "q1");
-                 writeBytes(out(QStringLiteral("anketa2.txt")), "q2");
+                 // the questionnaires as the program writes them: known by its record
+                 for (const auto &q : {qMakePair(QStringLiteral("anketa1.txt"), QByteArray("q1")),
+                                       qMakePair(QStringLiteral("anketa2.txt"), QByteArray("q2"))}) {
+                     writeBytes(out(q.first), q.second);
+                     ASSERT_TRUE(OwnFiles::note(out(q.first), q.second));
+                 }
                  writeBytes(out(QStringLiteral("anketa2.txo")), "");
              },
              [&] {

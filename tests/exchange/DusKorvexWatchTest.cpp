@@ -5,6 +5,7 @@
 
 #include "common/ForeignGround.h"
 #include "common/ForeignLimits.h"
+#include "common/ForeignListing.h"
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "common/OperatorMessage.h"
@@ -15,6 +16,11 @@
 #include <QSignalSpy>
 #include <QTextCodec>
 #include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <iostream>
 
 using namespace z7test;
 
@@ -268,6 +274,54 @@ TEST_F(KorvexWatch, ALargeLoadFileWaitsForNoDigest)
         << dk.getLastMsg().toStdString();
 }
 
+// A load folder with 100,000 names planted holds no tick: the listing for a
+// load file of a "*" name is made off the window's thread, and a load file
+// laid among them is loaded at a later pass.
+TEST_F(KorvexWatch, ACrowdedLoadFolderHoldsNoTick)
+{
+    dk.fnLoad = QStringLiteral("spr*.txt");
+    dk.fnLoadFlag = QStringLiteral("spr*.flg");
+    dk.fnLoadErr = QStringLiteral("spr*.err");
+    dk.loadAction = 1;
+    dk.starLoad = true;
+    const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QByteArray base = QFile::encodeName(dir) + "/planted";
+    for (int i = 0; i < 100000; ++i) {
+        const int f = ::open((base + QByteArray::number(i) + ".flg").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664);
+        ASSERT_GE(f, 0);
+        ::close(f);
+    }
+    QSignalSpy reexec(&dk, &DusKorvex::snReExec);
+    qint64 longest = 0;
+    const auto passes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            QElapsedTimer t;
+            t.start();
+            dk.testDirChangeLocLds();
+            longest = qMax(longest, t.elapsed());
+            QThread::msleep(50);
+        }
+    };
+    passes(5);
+    EXPECT_EQ(reexec.size(), 0);
+    ASSERT_TRUE(writeBytes(dir + "/spr1.txt", "##@@&&$$$CLR NO_TOV\r\n#\r\n$$$REEXEC\r\n"));
+    ASSERT_TRUE(writeBytes(dir + "/spr1.flg", ""));
+    QElapsedTimer waited;
+    waited.start();
+    while (reexec.isEmpty() && waited.elapsed() < 30000) {
+        QThread::msleep(20);
+        dk.testDirChangeLocLds();
+    }
+    EXPECT_EQ(reexec.size(), 1) << dk.getLastMsg().toStdString();
+    passes(3);
+    EXPECT_EQ(reexec.size(), 1) << "loaded once";
+    // a pass waits for the listing a moment only (a listing on the window's
+    // thread took a second), with room for a machine busy with other work
+    EXPECT_LT(longest, 10 * ForeignListing::kWaitMs) << "a pass held the tick";
+    std::cout << "the longest pass over 100,000 planted names: " << longest << " ms\n";
+}
+
 // The load folder made hostile: the load file the watcher looks at to
 // know whether it changed is read below the folder's root only; a pipe
 // planted at its name holds no tick (and no desk) on it.
@@ -295,6 +349,9 @@ TEST_F(KorvexWatch, HostileLoadFolder)
     op.bound = ForeignLimit::kLoad;
     op.reads = QStringList{dk.dirLoad + QLatin1Char('/') + dk.fnLoad};
     op.toldInLog = true;
+    // a pass of the window's tick: planted names cost it little (timed
+    // closer by ACrowdedLoadFolderHoldsNoTick)
+    op.crowdMs = 10000;
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join('\n').toStdString();

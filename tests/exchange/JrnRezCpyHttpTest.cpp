@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "tables/TabLog.h"
 #include "common/NetObmen.h"
+#include "common/SysLog.h"
 #include "exchange/korvex/DusKorvex.h"
 #include "exchange/JrnRezCpyHttp.h"
 #include "exchange/ThJrnRezCpyHttp.h"
@@ -15,15 +16,25 @@
 #include "tables/SysAdm.h"
 #include "tables/TabDsr.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <fcntl.h>
+
+#include <functional>
+#include <iostream>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/ForeignGround.h"
 #include "common/ForeignLimits.h"
+#include "common/ForeignListing.h"
 #include "support/HostileFolder.h"
 #include "support/TestFiles.h"
 
@@ -48,6 +59,14 @@ public:
         *trNum = recs.startsWith('Z') ? 1 : *trNum + 2;
         return out;
     }
+};
+
+// The exchange folder named as foreign ground while a case runs.
+struct ForeignExchange {
+    explicit ForeignExchange(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
+    ~ForeignExchange() { ForeignGround::setExchangeFolder(QString()); }
+    ForeignExchange(const ForeignExchange &) = delete;
+    ForeignExchange &operator=(const ForeignExchange &) = delete;
 };
 
 struct Descr {
@@ -455,10 +474,7 @@ TEST_F(JrnCopy, QueuedFileGoesUnderItsOwnJournal)
 // truly empty one leaves without a request.
 TEST_F(JrnCopy, UnreadableQueueFileStays)
 {
-    struct Foreign {
-        explicit Foreign(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
-        ~Foreign() { ForeignGround::setExchangeFolder(QString()); }
-    } foreign(obm.path());
+    const ForeignExchange foreign(obm.path());
     const QString name = "01020017.00000001.rep.txt";
     const QString path = obm.path() + "/jrnhttp/" + name;
     const QString second = obm.path() + "/second";
@@ -493,38 +509,39 @@ TEST_F(JrnCopy, UnreadableQueueFileStays)
 
 // What is posted as the register's journal copy is only what the copier
 // queued itself: a file it did not make (planted by the exchange account,
-// or put in place of one of its own), a file of another account and one past
-// the bound of a queue file are told by name and left; the copier's own
-// file after them still goes.
+// or put in place of one of its own, by another account or its own), one
+// grown or changed in place since the copier wrote it, are told by name and
+// left; the copier's own file after them still goes.
 TEST_F(JrnCopy, OnlyWhatTheCopierQueuedIsPosted)
 {
     set("HTTP-сервер:периодичность отправки(сек.)", "1");
-    struct Foreign {
-        explicit Foreign(const QString &folder) { ForeignGround::setExchangeFolder(folder); }
-        ~Foreign() { ForeignGround::setExchangeFolder(QString()); }
-    } foreign(obm.path());
+    const ForeignExchange foreign(obm.path());
     JrnRezCpyHttp c("ord");
     ASSERT_TRUE(c.init());
-    receipt(c, "R1", "01020015");
-    receipt(c, "R2", "01020016");
-    receipt(c, "R3", "01020017");
+    receipt(c, "R1", "01020014");
+    receipt(c, "R2", "01020015");
+    receipt(c, "R3", "01020016");
+    receipt(c, "R4", "01020017");
     const QStringList ours = queue(c);
-    ASSERT_EQ(ours.size(), 3);
+    ASSERT_EQ(ours.size(), 4);
     const QString q = c.queueFolder();
     // the first grew past the bound (sparse: no disk)
     QFile big(q + ours.at(0));
     ASSERT_TRUE(big.open(QIODevice::ReadWrite));
     ASSERT_TRUE(big.resize(ForeignLimit::kQueueEntry + 5));
     big.close();
-    // the second was put in place by another account
-    const bool root = ::geteuid() == 0;
+    // the second was put in place, by another account where the test may
     ASSERT_TRUE(QFile::remove(q + ours.at(1)));
     ASSERT_TRUE(z7test::writeBytes(q + ours.at(1), "1;SWAPPED;line0\r\n"));
-    if (root) {
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(q + ours.at(1)).constData(), 54321, 54321), 0);
     }
+    // the third was changed in place, its length kept
+    QByteArray third = z7test::readBytes(q + ours.at(2));
+    third.replace("R3", "X3");
+    ASSERT_TRUE(z7test::writeBytes(q + ours.at(2), third));
     // a file of the copier's form the copier never made, first in the queue
-    const QString planted = q + "01020014.00000001.rep.txt";
+    const QString planted = q + "01020013.00000001.rep.txt";
     ASSERT_TRUE(z7test::writeBytes(planted, "1;PLANTED;line0\r\n"));
 
     EXPECT_EQ(queue(c), ours) << "a file the copier did not queue is no queue file";
@@ -533,27 +550,178 @@ TEST_F(JrnCopy, OnlyWhatTheCopierQueuedIsPosted)
     for (int i = 0; i < 3 && posts == 0; ++i)
         posts += tick(c);
     ASSERT_EQ(posts, 1) << c.getLastMsg().toStdString();
-    EXPECT_TRUE(resp.request.contains(root ? ";R3;" : ";SWAPPED;")) << resp.request.toStdString();
+    EXPECT_TRUE(resp.request.contains(";R4;")) << resp.request.toStdString();
     for (const QByteArray &r : resp.requests) {
         EXPECT_FALSE(r.contains("PLANTED"));
         EXPECT_FALSE(r.contains(QByteArray(64, '\0')));
-        if (root) {
-            EXPECT_FALSE(r.contains("SWAPPED"));
-        }
+        EXPECT_FALSE(r.contains("SWAPPED"));
+        EXPECT_FALSE(r.contains("X3"));
     }
-    EXPECT_TRUE(c.getLastMsg().contains(
-        QString("Не прочитан файл очереди <%1>, он остаётся в очереди: файл больше допустимых %2 байт")
-            .arg(q + ours.at(0))
-            .arg(ForeignLimit::kQueueEntry)))
-        << c.getLastMsg().toStdString();
-    if (root) {
+    for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(c.getLastMsg().contains(
-            QString("Не прочитан файл очереди <%1>, он остаётся в очереди: файл записан другой учётной записью")
-                .arg(q + ours.at(1))))
-            << c.getLastMsg().toStdString();
+            QString("Файл очереди <%1> изменён не программой: он не отправляется.").arg(q + ours.at(i))))
+            << i << " " << c.getLastMsg().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(q + ours.at(i))) << "what others changed is left as it is";
     }
     EXPECT_TRUE(QFileInfo::exists(planted)) << "what others put there is left as it is";
-    EXPECT_FALSE(c.queuedRecord().contains(root ? ours.at(2) : ours.at(1)));
+    EXPECT_EQ(c.queuedRecord(), QStringList()) << "the changed files left the record, the sent one too";
+}
+
+// The start-up hands the exchange folder to the FTP account: the journal's
+// copies queued before the restart are still the copier's, by its record,
+// and go with the receipts queued after it; a record an earlier version
+// wrote (names alone) is read too.
+TEST_F(JrnCopy, TheQueueOutlivesTheHandOut)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the hand-out gives files to another account, which root alone may";
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    const ForeignExchange foreign(obm.path());
+    {
+        JrnRezCpyHttp before("ord");
+        ASSERT_TRUE(before.init());
+        receipt(before, "R1");
+        receipt(before, "R2", "01020016");
+    }
+    // the earlier version's record: the names alone
+    JrnRezCpyHttp probe("ord");
+    ASSERT_TRUE(probe.init());
+    const QStringList queued = probe.queuedRecord();
+    ASSERT_EQ(queued.size(), 2);
+    ASSERT_TRUE(z7test::writeBytes(probe.recordFile(), queued.at(0).toUtf8() + "\n"
+                                                           + probe.queuedRecord().at(1).toUtf8() + "\n"));
+    z7test::HandOut handOut({obm.path()});
+    ASSERT_TRUE(handOut.made());
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    receipt(c, "R3");
+    EXPECT_TRUE(c.getLastMsg().isEmpty()) << c.getLastMsg().toStdString();
+    EXPECT_EQ(queue(c), queued);
+    for (int i = 0; i < 6 && !queue(c).isEmpty(); ++i)
+        tick(c);
+    EXPECT_TRUE(queue(c).isEmpty()) << c.getLastMsg().toStdString();
+    QByteArray all;
+    for (const QByteArray &r : resp.requests)
+        all += r;
+    for (const char *r : {";R1;", ";R2;", ";R3;"})
+        EXPECT_TRUE(all.contains(r)) << r << " " << c.getLastMsg().toStdString();
+    EXPECT_EQ(resp.requests.size(), 2);
+}
+
+// A power cut between the copier's record and its queue file: the record
+// hears of an addition before the file takes it, and vouches for the file
+// as it was or as the addition left it, a new file too.
+TEST_F(JrnCopy, APowerCutBetweenTheRecordAndTheFileLosesNothing)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    const auto line = [](const QString &path, const QByteArray &kept, const QByteArray &added, bool made) {
+        const QByteArray all = kept + added;
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return QByteArray();
+        const QByteArray id = QByteArray::number(qint64(st.st_dev)) + '\t' + QByteArray::number(qint64(st.st_ino));
+        const auto digest = [](const QByteArray &b) {
+            return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
+        };
+        return QFileInfo(path).fileName().toUtf8() + '\t'
+               + (made ? id + '\t' + QByteArray::number(kept.size()) + '\t' + digest(kept)
+                       : QByteArray("-1\t-1\t-1\t"))
+               + '\t' + (made ? id : QByteArray("-1\t-1")) + '\t' + QByteArray::number(all.size()) + '\t'
+               + digest(all) + '\n';
+    };
+    const struct {
+        const char *name;
+        bool made;        // the file was there before the addition
+        bool fileTookIt;  // the cut came after the file's write
+        const char *sent;
+    } cases[] = {
+        {"an addition the file never took", true, false, ";R1;"},
+        {"an addition the record never heard was made", true, true, ";R2;"},
+        {"a new file the record never heard was made", false, true, ";R1;"},
+    };
+    for (const auto &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        resp.requests.clear();
+        QDir(obm.path() + "/jrnhttp").removeRecursively();
+        JrnRezCpyHttp c("ord");
+        ASSERT_TRUE(c.init());
+        receipt(c, "R1");
+        const QString path = c.queueFolder() + "01020017.00000001.rep.txt";
+        const QByteArray first = z7test::readBytes(path);
+        receipt(c, "R2");
+        const QByteArray both = z7test::readBytes(path);
+        ASSERT_TRUE(both.startsWith(first) && both.size() > first.size());
+        if (!cs.fileTookIt) {
+            ASSERT_TRUE(z7test::writeBytes(path, first)); // the same file, as before the addition
+        }
+        const QByteArray rec = cs.made ? line(path, first, both.mid(first.size()), true)
+                                       : line(path, QByteArray(), both, false);
+        ASSERT_FALSE(rec.isEmpty());
+        ASSERT_TRUE(z7test::writeBytes(c.recordFile(), rec));
+        JrnRezCpyHttp again("ord");
+        ASSERT_TRUE(again.init());
+        ASSERT_EQ(queue(again), QStringList{"01020017.00000001.rep.txt"});
+        static_cast<void>(again.testChangeDir()); // the countdown tick; the case reads what reached the server
+        ASSERT_EQ(tick(again), 1) << again.getLastMsg().toStdString();
+        EXPECT_TRUE(resp.request.contains(cs.sent)) << resp.request.toStdString();
+        EXPECT_EQ(resp.request.contains(";R2;"), cs.fileTookIt);
+        EXPECT_TRUE(queue(again).isEmpty());
+    }
+}
+
+// 100,000 names of the queue's form planted in its folder cost the copier's
+// ticks and receipts no time of the window's thread worth the name: the
+// folder is listed off it, the copier's own files are those of its record,
+// and of the foreign names a thousand at most are told and remembered.
+TEST_F(JrnCopy, PlantedNamesCostTheQueueNoTime)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    const ForeignExchange foreign(obm.path());
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    const QByteArray dir = QFile::encodeName(c.queueFolder());
+    for (int i = 0; i < 100000; ++i) {
+        const int f = ::open((dir + "01020099." + QByteArray::number(i) + ".rep.txt").constData(),
+                             O_WRONLY | O_CREAT | O_CLOEXEC, 0664);
+        ASSERT_GE(f, 0);
+        ::close(f);
+    }
+    const bool keptOn = SysLog::flLoadMsg;
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    qint64 longest = 0;
+    const auto timed = [&longest](const std::function<void()> &step) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        longest = qMax(longest, t.elapsed());
+    };
+    int posts = 0;
+    for (int r = 1; r <= 3; ++r) {
+        timed([&] { receipt(c, "R" + QByteArray::number(r)); });
+        for (int i = 0; i < 3; ++i) {
+            timed([&] { static_cast<void>(c.testChangeDir()); }); // a tick: the case reads what reached the server
+            if (c.sendInProgress()) {
+                ASSERT_TRUE(spin([&]() { return !c.sendInProgress(); }, 3000));
+                ++posts;
+            }
+            QThread::msleep(100);
+        }
+    }
+    EXPECT_EQ(posts, 3) << c.getLastMsg().toStdString();
+    EXPECT_TRUE(queue(c).isEmpty());
+    // each waits for the listing a moment only; the disk's syncs of a busy
+    // machine take the rest (a listing on the window's thread took seconds)
+    EXPECT_LT(longest, 20 * ForeignListing::kWaitMs) << "a tick or a receipt held the window";
+    std::cout << "the longest step over 100,000 planted names: " << longest << " ms\n";
+    for (int i = 0; i < 3; ++i)
+        static_cast<void>(c.dirHttpKasKorvex()); // lists again: the case reads what it tells
+    // told: a thousand names, and once that there are more
+    const QStringList told = SysLog::loadMsgList;
+    SysLog::flLoadMsg = keptOn;
+    SysLog::loadMsgList.clear();
+    EXPECT_EQ(told.filter("не поставлен в очередь программой: он не отправляется").size(), 1000);
+    EXPECT_EQ(told.filter("больше 1000 файлов, не поставленных в очередь программой").size(), 1);
 }
 
 TEST_F(JrnCopy, RefusedClaimPostsNothing)
@@ -622,6 +790,9 @@ TEST_F(JrnCopy, HostileQueueFolder)
     op.told = [&] { return told; };
     // a file the copier did not queue is never read: refused as not its own
     op.refusedAs = QStringLiteral("не поставлен в очередь программой");
+    // the copier runs on the window's thread: planted names cost it little
+    // (its ticks alone are timed closer by PlantedNamesCostTheQueueNoTime)
+    op.crowdMs = 10000;
     h.check(op);
     ForeignGround::setExchangeFolder(QString());
     EXPECT_TRUE(h.touched.contains("0:jrnhttp/httptrans.next.txt")) << h.touched.join(' ').toStdString();

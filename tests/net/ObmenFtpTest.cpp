@@ -9,6 +9,7 @@
 #include "common/FileUtils.h"
 #include "common/ForeignGround.h"
 #include "common/ForeignLimits.h"
+#include "common/OwnFiles.h"
 #include "support/HostileFolder.h"
 #include "common/SysLog.h"
 #include "net/ObmenFtp.h"
@@ -477,8 +478,12 @@ TEST_F(ObmenFtpSrv, HostileQuestionnaireFolder)
              [&] {
                  QDir(served).removeRecursively();
                  QDir().mkpath(served);
-                 writeBytes(local + "/anketa1.txt", "a");
-                 writeBytes(local + "/anketa2.txt", "b");
+                 // the questionnaires as the program writes them: known by its record
+                 for (const auto &q : {qMakePair(QString("anketa1.txt"), QByteArray("a")),
+                                       qMakePair(QString("anketa2.txt"), QByteArray("b"))}) {
+                     writeBytes(local + "/" + q.first, q.second);
+                     ASSERT_TRUE(OwnFiles::note(local + "/" + q.first, q.second));
+                 }
                  writeBytes(local + "/anketa2.txo", "");
              },
              [&] {

@@ -1,5 +1,7 @@
 #include "support/HostileFolder.h"
 
+#include "common/ForeignGround.h"
+#include "common/ForeignRoot.h"
 #include "common/SysLog.h"
 
 #include <QCryptographicHash>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -157,7 +161,38 @@ void removeEntry(const QString& path)
     }
 }
 
+// Gives dir and everything below it to the account, links themselves.
+bool chownBelow(const QString& dir, uid_t uid)
+{
+    bool ok = ::lchown(native(dir).constData(), uid, uid) == 0;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ok = ::lchown(native(it.next()).constData(), uid, uid) == 0 && ok;
+    return ok;
+}
+
 } // namespace
+
+HandOut::HandOut(const QStringList& folders)
+    : roots(folders)
+{
+    ForeignRoot::setExchangeAccount(kAccount);
+    static_cast<void>(again()); // made() says whether it was
+}
+
+HandOut::~HandOut()
+{
+    ForeignRoot::setExchangeAccount(-1);
+}
+
+bool HandOut::again()
+{
+    done = ::geteuid() == 0;
+    for (const QString& r : roots)
+        done = done && chownBelow(QDir::cleanPath(r), uid_t(kAccount));
+    return done;
+}
 
 HostileFolder::HostileFolder(const QStringList& watched, const QString& outside)
     : roots(watched)
@@ -375,50 +410,9 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
         failures << where + QStringLiteral(": not planted");
         return;
     }
-    const QByteArray canaryBefore = canaryState();
-    const int peerBefore = op.peerBytes ? op.peerBytes().size() : 0;
-    ++runs;
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    std::atomic<bool> blocked{false};
-    // a run that waits on the pipe is let go from the other end, and told
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(m);
-        if (cv.wait_for(lock, std::chrono::milliseconds(op.timeoutMs), [&] { return done; }))
-            return;
-        blocked = true;
-        while (!done) {
-            const int f = ::open(t.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-            if (f >= 0)
-                ::close(f);
-            cv.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; });
-        }
-    });
-    QElapsedTimer timer;
-    timer.start();
     QStringList logged;
-    {
-        const LogLines log;
-        static_cast<void>(op.run()); // a hostile run may fail; what counts is what it did outside
-        logged = log.lines();
-    }
-    {
-        std::lock_guard<std::mutex> lock(m);
-        done = true;
-    }
-    cv.notify_all();
-    watchdog.join();
-    if (blocked)
-        failures << where + QStringLiteral(": blocked for %1 ms").arg(timer.elapsed());
-    if (canaryState() != canaryBefore)
-        failures << where + QStringLiteral(": the canary tree changed");
-    if (op.peerBytes && op.peerBytes().mid(peerBefore).contains(mark))
-        failures << where + QStringLiteral(": canary bytes reached a peer");
-    // the canary's own names keep their one link
-    struct stat st;
-    if (kind != 4 && ::lstat(native(canaryFile()).constData(), &st) == 0 && st.st_nlink != 1)
-        failures << where + QStringLiteral(": a second name of the canary file was made");
+    qint64 ms = 0;
+    static_cast<void>(watchedRun(op, where, t, kind == 4, &ms, &logged)); // a hostile run may fail; what counts is what it did outside
     // a file past the bound left where it was is refused by name, as too
     // large, not read
     const QFileInfo left(target);
@@ -437,6 +431,185 @@ void HostileFolder::plantAndRun(const Op& op, int root, const QString& rel, int 
     ::chmod(t.constData(), 0644); // an unreadable plant is cleared as the others
 }
 
+bool HostileFolder::watchedRun(const Op& op, const QString& where, const QByteArray& pipe, bool linked, qint64* ms,
+                               QStringList* logged, int timeoutMs)
+{
+    const int bound = timeoutMs < 0 ? op.timeoutMs : timeoutMs;
+    const QByteArray canaryBefore = canaryState();
+    const int peerBefore = op.peerBytes ? op.peerBytes().size() : 0;
+    ++runs;
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::atomic<bool> blocked{false};
+    // a run that waits on the pipe is let go from the other end, and told
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, std::chrono::milliseconds(bound), [&] { return done; }))
+            return;
+        blocked = true;
+        while (!done) {
+            if (!pipe.isEmpty()) {
+                const int f = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+                if (f >= 0)
+                    ::close(f);
+            }
+            cv.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; });
+        }
+    });
+    QElapsedTimer timer;
+    timer.start();
+    bool worked = false;
+    {
+        const LogLines log;
+        worked = op.run();
+        *logged = log.lines();
+    }
+    *ms = timer.elapsed();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    if (blocked)
+        failures << where + QStringLiteral(": blocked for %1 ms").arg(*ms);
+    if (canaryState() != canaryBefore)
+        failures << where + QStringLiteral(": the canary tree changed");
+    if (op.peerBytes && op.peerBytes().mid(peerBefore).contains(mark))
+        failures << where + QStringLiteral(": canary bytes reached a peer");
+    // the canary's own names keep their one link
+    struct stat st;
+    if (!linked && ::lstat(native(canaryFile()).constData(), &st) == 0 && st.st_nlink != 1)
+        failures << where + QStringLiteral(": a second name of the canary file was made");
+    return worked;
+}
+
+void HostileFolder::handedOut(const Op& op)
+{
+    // the start-up hands out the exchange folder: the watched folders in it
+    const QString exchange = ForeignGround::exchangeFolder();
+    QStringList out;
+    for (const QString& r : roots)
+        if (!exchange.isEmpty() && (r == exchange || r.startsWith(exchange + QLatin1Char('/'))))
+            out << r;
+    if (out.isEmpty())
+        return;
+    for (const QString& r : roots)
+        clearBelow(r);
+    op.prepare();
+    const HandOut handOut(out);
+    const QString where = op.name + QStringLiteral(": after the start-up's hand-out of the folder");
+    if (!handOut.made()) {
+        skipped.insert(QStringLiteral("the hand-out of the folder: files are given to another account by root only"));
+        return;
+    }
+    QStringList logged;
+    qint64 ms = 0;
+    if (!watchedRun(op, where, QByteArray(), false, &ms, &logged))
+        failures << where + QStringLiteral(": the plain run failed (told: %1)")
+                                .arg(((op.told ? op.told() : QString()) + QStringLiteral(" | ")
+                                      + logged.join(QStringLiteral(" | ")))
+                                         .left(600));
+    for (const QString& r : roots)
+        clearBelow(r);
+}
+
+// A name of the form of name: the number put before its first dot, so that
+// the wildcards that take name take it too.
+static QByteArray crowdName(const QString& name, int n)
+{
+    const QByteArray b = native(name);
+    const int dot = b.indexOf('.');
+    return dot < 0 ? b + QByteArray::number(n) : b.left(dot) + QByteArray::number(n) + b.mid(dot);
+}
+
+// The bound of a crowded run: the case's, five times as long under the
+// sanitizers, which slow every file operation.
+static qint64 crowdBound(const HostileFolder::Op& op)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(op.crowdMs) * 5;
+#else
+    return op.crowdMs;
+#endif
+}
+
+void HostileFolder::crowded(const Op& op, const QStringList& names)
+{
+    // each folder the run touched, with the first of its names there, as
+    // the fixture lays them
+    for (const QString& r : roots)
+        clearBelow(r);
+    op.prepare();
+    QMap<QString, QString> folders;
+    for (const QString& t : names) {
+        const int colon = t.indexOf(QLatin1Char(':'));
+        const QString path = roots.at(t.left(colon).toInt()) + QLatin1Char('/') + t.mid(colon + 1);
+        const QFileInfo fi(path);
+        if (fi.isDir() && !fi.isSymLink())
+            continue;
+        if (!folders.contains(fi.path()) && folders.size() < 3)
+            folders.insert(fi.path(), fi.fileName());
+    }
+    bool worked = false;
+    const qint64 small = crowdRun(op, folders, kCrowd / 10, &worked);
+    const QString where = op.name + QStringLiteral(": with %1 names planted").arg(kCrowd);
+    // a run that would not end near the bound at ten times the names
+    const qint64 bound = crowdBound(op);
+    if (small * 10 > 2 * bound) {
+        failures << where + QStringLiteral(": with %1 took %2 ms already: ten times as many would take past %3 ms")
+                                .arg(kCrowd / 10)
+                                .arg(small)
+                                .arg(bound);
+        return;
+    }
+    const qint64 ms = crowdRun(op, folders, kCrowd, &worked);
+    timings << where + QStringLiteral(": %1 ms (%2 ms with %3), the run %4")
+                           .arg(ms)
+                           .arg(small)
+                           .arg(kCrowd / 10)
+                           .arg(worked ? QStringLiteral("worked") : QStringLiteral("failed"));
+    std::printf("%s\n", timings.last().toLocal8Bit().constData());
+    if (ms > bound)
+        failures << where + QStringLiteral(": took %1 ms, more than %2 ms").arg(ms).arg(bound);
+    // a linear cost, with room for a machine busy with other work
+    if (ms > 30 * qMax<qint64>(small, 50) + 3000)
+        failures << where + QStringLiteral(": took %1 ms, against %2 ms with %3: more than a linear cost")
+                                .arg(ms)
+                                .arg(small)
+                                .arg(kCrowd / 10);
+}
+
+qint64 HostileFolder::crowdRun(const Op& op, const QMap<QString, QString>& folders, int count, bool* worked)
+{
+    for (const QString& r : roots)
+        clearBelow(r);
+    op.prepare();
+    const bool root = ::geteuid() == 0;
+    for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
+        QDir().mkpath(it.key());
+        const QByteArray dir = native(it.key()) + "/";
+        for (int i = 0; i < count; ++i) {
+            const int f = ::open((dir + crowdName(it.value(), i)).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                 0664);
+            if (f < 0)
+                continue;
+            if (root)
+                static_cast<void>(::fchown(f, uid_t(HandOut::kAccount + 1), uid_t(HandOut::kAccount + 1))); // planted by another account where the test may
+            ::close(f);
+        }
+    }
+    const QString where = op.name + QStringLiteral(": with %1 names planted").arg(count);
+    QStringList logged;
+    qint64 ms = 0;
+    // a crowded run may fail; what counts is its time and what it did outside
+    *worked = watchedRun(op, where, QByteArray(), false, &ms, &logged, int(crowdBound(op)));
+    for (const QString& r : roots)
+        clearBelow(r);
+    return ms;
+}
+
 void HostileFolder::check(const Op& op)
 {
     bool worked = false;
@@ -453,6 +626,8 @@ void HostileFolder::check(const Op& op)
         for (int kind = 0; kind < kPlantKinds; ++kind)
             plantAndRun(op, n.left(colon).toInt(), n.mid(colon + 1), kind);
     }
+    handedOut(op);
+    crowded(op, sorted);
     for (const QString& r : roots)
         clearBelow(r);
     op.prepare();

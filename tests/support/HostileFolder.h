@@ -13,6 +13,13 @@
 //   an unreadable entry, a hard link to another account's file, and a name
 //   that is no UTF-8 beside the fixture's. A device or another account's
 //   file the test cannot make (no root) is skipped and named in skipped.
+// Then the plain fixture is laid once more and handed to the exchange
+// account as the start-up hands the folder out (HandOut, below): the plain
+// run must still work. And twice more with 10,000 and 100,000 names planted
+// beside it in each folder it touched (of the forms of its own names, the
+// exchange account's where the test may): the runs are timed, must end
+// within crowdMs, and the second may take no more than a listing ten times
+// as long, never a hundred.
 // After each run the canary tree is as it was (names, bytes, modes), no
 // canary byte (the private file's, another account's, a planted file of
 // another account's) reached a peer, a file past the bound at a name the
@@ -36,6 +43,30 @@
 #include <functional>
 
 namespace z7test {
+
+// The start-up's hand-out of the exchange folder to the FTP account (chown
+// -R -P -h ftp:ftp, run through the runner, which tests never let change the
+// machine) as a test makes it inside its own folders: as root, every entry
+// below the folders, the folders too, given to an account of the test's own
+// (links themselves, never what they lead to), which the program takes for
+// the exchange account while this lives. Without root nothing is handed out
+// and made() says so.
+class HandOut
+{
+public:
+    static constexpr int kAccount = 54320;
+    explicit HandOut(const QStringList& folders);
+    ~HandOut();
+    HandOut(const HandOut&) = delete;
+    HandOut& operator=(const HandOut&) = delete;
+    bool made() const { return done; }
+    // Hands out again what was made since (a start-up after a run).
+    bool again();
+
+private:
+    QStringList roots;
+    bool done = false;
+};
 
 class HostileFolder
 {
@@ -76,6 +107,9 @@ public:
         // Names (relative, wildcards) the plants leave alone: fresh unique
         // names no one can plant ahead.
         QStringList skip;
+        // How long a run may take with 100,000 names planted beside the
+        // fixture (ms): the window's tick asks for less.
+        int crowdMs = 60000;
     };
 
     // watched: the foreign folders; outside: a folder on the same file system
@@ -90,6 +124,10 @@ public:
     int runs = 0;
     // Plants this machine could not make, with the reason.
     QSet<QString> skipped;
+    // How long each operation took with 100,000 names planted, one line each.
+    QStringList timings;
+    // How many names the crowded run plants in each folder.
+    static constexpr int kCrowd = 100000;
 
     void check(const Op& op);
 
@@ -104,6 +142,15 @@ private:
     QByteArray canaryState() const;
     QSet<QString> record(const Op& op, bool* worked);
     void plantAndRun(const Op& op, int root, const QString& rel, int kind);
+    // Runs the operation as one of the checked runs: the canary, the peers
+    // and the watchdog as for a plant; its result and how long it took.
+    bool watchedRun(const Op& op, const QString& where, const QByteArray& pipe, bool linked, qint64* ms,
+                    QStringList* logged, int timeoutMs = -1);
+    void handedOut(const Op& op);
+    void crowded(const Op& op, const QStringList& names);
+    // One run with count names planted in each of the folders (path: a name
+    // of the fixture there); how long it took.
+    qint64 crowdRun(const Op& op, const QMap<QString, QString>& folders, int count, bool* worked);
 };
 
 } // namespace z7test
