@@ -28,6 +28,9 @@ public:
         return true;
     }
     void end() { TearDown(); }
+    // The start folder, set before openProgram: laid out on the first start
+    // there, taken as it is by a later one.
+    void setFolder(const QString &folder) { startRoot = folder; }
 };
 
 } // namespace bench

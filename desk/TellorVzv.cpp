@@ -439,6 +439,7 @@ bool Tellor::vcEarlierReturns(const QByteArray *sale)
         return true;
     Jrn &j = *jrn;
     const QByteArray source = sale ? *sale : pvcjcc->getRec(0);
+    const int sourceNumber = j.getChekNom(source);
     // This shift's journal and the closed ones of the desk.
     const QStringList files = QStringList{QString()} + closedJournals();
     const auto unread = [this](const QString &name) {
@@ -463,7 +464,7 @@ bool Tellor::vcEarlierReturns(const QByteArray *sale)
         if (!refs)
             return unread(name);
         for (const JrnSmen::ChekRef &c : *refs) {
-            if ((c.type != 3 && c.type != 5) || c.sale.isEmpty() || !sameReceipt(c.sale, source))
+            if ((c.type != 3 && c.type != 5) || c.saleNumber != sourceNumber || !sameReceipt(c.sale, source))
                 continue;
             if (jrnsmen->readChekRef(path, c) != 0)
                 return unread(name);

@@ -279,7 +279,8 @@ public:
         int start = 0;  // its first record
         int end = 0;    // the record after its last
         int number = -1, fd = -1, fr = -1, type = -1;
-        QByteArray sale;  // a return's record of the receipt it returns (VCREKV); empty
+        QByteArray sale;      // a return's record of the receipt it returns (VCREKV); empty
+        int saleNumber = -1;  // that receipt's number
     };
     // The whole receipts of the journal at path (empty: the current one), in
     // order. The journal's records are read once: a journal looked at before

@@ -70,6 +70,8 @@ void JrnSmen::indexRecords(ChekIndex *ix, const char *bytes, qint64 n)
             c.fr = j.getChekFr(r);
             c.fd = ix->openFd;
             c.sale = ix->openSale;
+            if (!c.sale.isEmpty())
+                c.saleNumber = j.getChekNom(c.sale);
             ix->refs.append(c);
             ix->open = false;
         } else if (op == j.kopCHEKREGNACH) {

@@ -204,6 +204,7 @@ TEST_F(JrnRead, AReceiptLookedUpReadsItsOwnRecordsAsTheJournalGrows)
     const QVector<JrnSmen::ChekRef> *refs = js.chekRefs();
     ASSERT_TRUE(refs && refs->size() == 301);
     EXPECT_EQ(refs->last().sale, kas("VCREKV", 2, 150));
+    EXPECT_EQ(refs->last().saleNumber, 150);
     EXPECT_TRUE(refs->at(149).sale.isEmpty());
     // Appended behind its back: read at the next look, once.
     const QByteArray later = rcpt(302, 2, 700, 0);

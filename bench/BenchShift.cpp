@@ -1,0 +1,375 @@
+// A whole shift through the keys in the whole program: the program started
+// in process on a demo folder as the desk tests start it (the software
+// register "Симулятор"), documents made at the desk's window by its keys and
+// each timed from its first key to its registration, in wall time and in the
+// CPU time of the desk's thread. Two kinds of shift: receipts of two scanned
+// goods paid in cash; and the cash documents and returns, each cycle a
+// cash-in with the administrator's code, a sale, its return by its number
+// and a return without a receipt.
+//
+// Sampled, so that the run stays short: a folder of each shift is made for
+// its 1,000th, 4,000th and 16,000th document. In each the program makes
+// some documents by the keys, and the shift is carried on to its mark
+// directly on the disk: every file those documents appended to gets the
+// bytes they appended again (the journal, its text, the receipt protocol,
+// the register's print file), as documents of the shift add them; the
+// register's totals, which know nothing of those, are not compared with
+// the journal's at the sign-in. Then rounds: in each the program is started
+// on each folder in turn, makes one cycle untimed and then its timed ones,
+// so that the three places of the shift are timed side by side as the
+// machine's speed drifts. Target: the CPU a document at the 16,000th within
+// 1.2 times at the 1,000th, for each kind; the wall times reported beside.
+
+#include "bench/Bench.h"
+
+#include "bench/BenchProgram.h"
+
+#include "admin/win/RptList.h"
+#include "devices/FrSimul.h"
+#include "devices/FrSimulTape.h"
+#include "journal/JrnCurCh.h"
+#include "journal/JrnSmen.h"
+#include "settings/ParmXml.h"
+#include "tables/FileKesh.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+constexpr double kGrowthTarget = 1.2;
+
+struct Timing {
+    std::vector<double> wall, cpu;
+};
+
+class ShiftProgram : public BenchProgram
+{
+public:
+    bool begin()
+    {
+        if (!openProgram())
+            return false;
+        // The administrator's code, typed as soon as it is asked for.
+        auto *t = new QTimer(desk.get());
+        QObject::connect(t, &QTimer::timeout, desk.get(), [this] {
+            QWidget *prompt = desk->avtAdmWin.widget;
+            if (!prompt || !prompt->isVisible() || answeringAdmin)
+                return;
+            answeringAdmin = true;
+            type("5555");
+            press(Qt::Key_Plus);
+            answeringAdmin = false;
+        });
+        t->start(1);
+        paper();
+        return true;
+    }
+    // The simulator's paper filled up.
+    void paper()
+    {
+        if (auto *sim = qobject_cast<FrSimul *>(fiscReg)) {
+            sim->paper = 1000000;
+            if (sim->tape())
+                sim->tape()->setPaperText(QStringLiteral("1000000"));
+        }
+    }
+
+    // A document made by act, timed from its first key to its
+    // registration; false when it did not register.
+    bool timed(const std::function<bool()> &act, Timing *t)
+    {
+        QElapsedTimer w;
+        const double c0 = threadCpuNs();
+        w.start();
+        const bool ok = act();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const double wall = double(w.nsecsElapsed());
+        const double cpu = threadCpuNs() - c0;
+        if (t) {
+            t->wall.push_back(wall);
+            t->cpu.push_back(cpu);
+        }
+        press(Qt::Key_Escape);  // the change window
+        return ok && registered();
+    }
+    bool sale()
+    {
+        scan("4600000000015");
+        scan("4600000000022");
+        if (desk->pjcc->getRecCount() == 0)
+            return false;
+        type("500");
+        press(Qt::Key_Plus);
+        return registered();
+    }
+    // The last sale back by its number: Возврат, the return view, Итог, Итог.
+    bool returnOfLast()
+    {
+        if (lastSale <= 0)
+            return false;
+        type(QByteArray::number(lastSale).constData());
+        press(Qt::Key_F7);
+        if (!desk->vcMode)
+            return false;
+        press(Qt::Key_Plus);
+        if (desk->vcMode)
+            return false;
+        press(Qt::Key_Plus);
+        return registered();
+    }
+    bool freeReturn()
+    {
+        press(Qt::Key_F7);
+        scan("4600000000015");
+        if (desk->pjcc->getRecCount() == 0)
+            return false;
+        press(Qt::Key_Plus);
+        return registered();
+    }
+    // 500.00 in through the cashier's menu.
+    bool cashIn()
+    {
+        press(Qt::Key_F9);
+        if (!desk->rptList || !desk->rptList->isVisible())
+            return false;
+        const int row = desk->pkasrptnames.indexOf(QStringLiteral("Внесение"));
+        if (row < 0)
+            return false;
+        for (int i = 0; i < row; ++i)
+            press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        if (desk->chekType != 7)
+            return false;
+        type("500");
+        press(Qt::Key_Plus);
+        press(Qt::Key_Plus);
+        return desk->lastErrCode == 0 && registered();
+    }
+    // The number the register gave the sale just made.
+    void noteSale() { lastSale = fiscReg ? fiscReg->stat(QStringLiteral("bench")).lastChek : 0; }
+
+    // The work folder's files (the log aside), to see what documents append.
+    std::map<QString, QByteArray> files() const
+    {
+        std::map<QString, QByteArray> s;
+        QDirIterator it(srabPath, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (!f.contains(QStringLiteral("/log/")))
+                s[f] = z7test::readBytes(f);
+        }
+        return s;
+    }
+    // What the documents made since before added to each file, given times
+    // times more; false when the journal got none.
+    bool carryOn(const std::map<QString, QByteArray> &before, int times)
+    {
+        const std::map<QString, QByteArray> now = files();
+        bool journal = false;
+        for (const auto &a : now) {
+            const auto b = before.find(a.first);
+            if (b == before.end() || a.second.size() <= b->second.size() || !a.second.startsWith(b->second))
+                continue;
+            const QByteArray piece = a.second.mid(b->second.size());
+            QFile f(a.first);
+            if (!f.open(QIODevice::Append))
+                return false;
+            for (int i = 0; i < times; ++i)
+                if (f.write(piece) != piece.size())
+                    return false;
+            journal = journal || a.first.endsWith(QStringLiteral("/pkm.jrn"));
+        }
+        return journal;
+    }
+    QString lastError() const { return desk ? desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText : QString(); }
+
+private:
+    QWidget *keyTarget() const
+    {
+        if (desk->rptList && desk->rptList->isVisible())
+            return desk->rptList->list;
+        return desk->kasWin;
+    }
+    void press(Qt::Key k) { QTest::keyClick(keyTarget(), k); }
+    void type(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(keyTarget(), *c);
+    }
+    void scan(const char *barcode)
+    {
+        type(barcode);
+        press(Qt::Key_F35);
+    }
+    bool registered() const { return desk->pjcc->getRecCount() == 0; }
+
+    int lastSale = 0;
+};
+
+struct Kind {
+    const char *name;
+    bool (ShiftProgram::*make)();
+    bool sale;  // a sale, whose number the return after it takes
+};
+
+// A cycle of the kinds in the program, each timed into t[kind] when given.
+bool cycle(ShiftProgram &p, const std::vector<Kind> &kinds, std::vector<Timing> *t)
+{
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        if (!p.timed([&] { return (p.*kinds[k].make)(); }, t ? &(*t)[k] : nullptr)) {
+            std::printf("   %s did not register: %s\n", kinds[k].name, p.lastError().toUtf8().constData());
+            return false;
+        }
+        if (kinds[k].sale)
+            p.noteSale();
+    }
+    return true;
+}
+
+// The program on the folder (laid out on its first start), signed in.
+bool start(ShiftProgram *p, const QString &folder)
+{
+    p->setFolder(folder);
+    if (p->begin())
+        return true;
+    std::printf("   the program did not start: %s\n", p->lastError().toUtf8().constData());
+    return false;
+}
+
+// A shift of `cycles` cycles in the folder: some made by the keys, the rest
+// given on the disk as they appended.
+bool makeShift(const std::vector<Kind> &kinds, const QString &folder, int cycles)
+{
+    ShiftProgram p;
+    bool ok = start(&p, folder);
+    // kept in the table's copy too, which the next start takes
+    if (ok)
+        ok = jrnsmen && parmXml
+             && fileKesh->setReprToFile(jrnsmen->optFn, 0, QStringLiteral("несовпадение итогов по журналу и ФР"),
+                                        QStringLiteral("игнорировать"))
+             && parmXml->parmToXmlSave().code == 0;
+    ok = ok && cycle(p, kinds, nullptr) && cycle(p, kinds, nullptr);
+    const std::map<QString, QByteArray> before = ok ? p.files() : std::map<QString, QByteArray>();
+    const int made = 12, shown = 10;
+    for (int i = 0; ok && i < shown; ++i)
+        ok = cycle(p, kinds, nullptr);
+    if (ok && cycles > made && !(ok = p.carryOn(before, (cycles - made) / shown)))
+        std::printf("   the shift could not be carried on on the disk\n");
+    if (ok)
+        std::printf("   a shift of %lld journal records made\n", jrnsmen->records());
+    p.end();
+    return ok;
+}
+
+// One round on the folder: the program started, a cycle untimed, `per`
+// cycles timed.
+bool round(const std::vector<Kind> &kinds, const QString &folder, int per, std::vector<Timing> *t)
+{
+    ShiftProgram p;
+    bool ok = start(&p, folder) && cycle(p, kinds, nullptr);
+    for (int i = 0; ok && i < per; ++i) {
+        ok = cycle(p, kinds, t);
+        if (i % 50 == 49)
+            p.paper();
+    }
+    p.end();
+    return ok;
+}
+
+// The shift of the kinds at each mark (in cycles), timed in rounds.
+bool shift(const std::vector<Kind> &kinds, const std::vector<int> &marks, int rounds, int per,
+           std::vector<std::vector<Timing>> *out)
+{
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    for (size_t m = 0; m < marks.size(); ++m) {
+        folders.emplace_back(new QTemporaryDir);
+        if (!folders.back()->isValid() || !makeShift(kinds, folders.back()->path(), marks[m] - rounds * (per + 1)))
+            return false;
+    }
+    quietDisk();
+    out->assign(marks.size(), std::vector<Timing>(kinds.size()));
+    for (int r = 0; r < rounds; ++r)
+        for (size_t i = 0; i < marks.size(); ++i) {
+            // each place first in turn
+            const size_t m = (i + size_t(r)) % marks.size();
+            if (!round(kinds, folders[m]->path(), per, &(*out)[m]))
+                return false;
+        }
+    return true;
+}
+
+bool verdicts(const char *what, const std::vector<Kind> &kinds, const std::vector<int> &marks, int perCycle,
+              const std::vector<std::vector<Timing>> &t)
+{
+    bool met = true;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        std::printf("   %s:", kinds[k].name);
+        for (size_t m = 0; m < marks.size(); ++m)
+            std::printf("  at %d: CPU %.2f ms, wall %.2f ms", marks[m] * perCycle, median(t[m][k].cpu) / 1e6,
+                        median(t[m][k].wall) / 1e6);
+        std::printf("\n");
+        const double first = median(t.front()[k].cpu), last = median(t.back()[k].cpu);
+        const double r = first > 0 ? last / first : 0;
+        const bool ok = r > 0 && r <= kGrowthTarget;
+        met = met && ok;
+        const QString name = QStringLiteral("%1, %2, CPU at %3 / at %4")
+                                 .arg(QString::fromUtf8(what), QString::fromUtf8(kinds[k].name))
+                                 .arg(marks.back() * perCycle)
+                                 .arg(marks.front() * perCycle);
+        std::printf("%-46s %7.2f / %7.2f ms  ratio %5.2f  (target <= %.1f) %s\n", name.toUtf8().constData(),
+                    last / 1e6, first / 1e6, r, kGrowthTarget, ok ? "ok" : "MISSED");
+    }
+    std::fflush(stdout);
+    return met;
+}
+
+} // namespace
+
+bool shiftThroughKeys(bool quick)
+{
+    const int rounds = quick ? 2 : 5, per = quick ? 10 : 40;
+    std::printf("-- a shift through the keys in the whole program at its 1,000th, 4,000th and 16,000th document, "
+                "%d rounds of %d documents of each kind\n",
+                rounds, per);
+    std::fflush(stdout);
+    bool met = true;
+    {
+        const std::vector<Kind> kinds{{"receipt", &ShiftProgram::sale, true}};
+        const std::vector<int> marks{1000, 4000, 16000};
+        std::vector<std::vector<Timing>> t;
+        if (!shift(kinds, marks, rounds, per, &t))
+            return false;
+        met = verdicts("shift of receipts", kinds, marks, 1, t) && met;
+    }
+    {
+        // the cash-in first: the return without a receipt is paid from it
+        const std::vector<Kind> kinds{{"cash-in", &ShiftProgram::cashIn, false},
+                                      {"sale", &ShiftProgram::sale, true},
+                                      {"return by its number", &ShiftProgram::returnOfLast, false},
+                                      {"return without a receipt", &ShiftProgram::freeReturn, false}};
+        const std::vector<int> marks{250, 1000, 4000};
+        std::vector<std::vector<Timing>> t;
+        if (!shift(kinds, marks, rounds, per / 4, &t))
+            return false;
+        met = verdicts("shift of returns and cash-ins", kinds, marks, 4, t) && met;
+    }
+    return met;
+}
+
+} // namespace bench
