@@ -314,7 +314,7 @@ bool shift(const std::vector<Kind> &kinds, const std::vector<int> &marks, int ro
     return true;
 }
 
-bool verdicts(const char *what, const std::vector<Kind> &kinds, const std::vector<int> &marks, int perCycle,
+bool verdicts(const std::vector<Kind> &kinds, const std::vector<int> &marks, int perCycle,
               const std::vector<std::vector<Timing>> &t)
 {
     bool met = true;
@@ -328,12 +328,10 @@ bool verdicts(const char *what, const std::vector<Kind> &kinds, const std::vecto
         const double r = first > 0 ? last / first : 0;
         const bool ok = r > 0 && r <= kGrowthTarget;
         met = met && ok;
-        const QString name = QStringLiteral("%1, %2, CPU at %3 / at %4")
-                                 .arg(QString::fromUtf8(what), QString::fromUtf8(kinds[k].name))
-                                 .arg(marks.back() * perCycle)
-                                 .arg(marks.front() * perCycle);
-        std::printf("%-46s %7.2f / %7.2f ms  ratio %5.2f  (target <= %.1f) %s\n", name.toUtf8().constData(),
-                    last / 1e6, first / 1e6, r, kGrowthTarget, ok ? "ok" : "MISSED");
+        const QString name = QStringLiteral("shift by the keys, %1").arg(QString::fromUtf8(kinds[k].name));
+        std::printf("%-46s CPU at %d %.2f ms, at %d %.2f ms  ratio %5.2f  (target <= %.1f) %s\n",
+                    name.toUtf8().constData(), marks.back() * perCycle, last / 1e6, marks.front() * perCycle,
+                    first / 1e6, r, kGrowthTarget, ok ? "ok" : "MISSED");
     }
     std::fflush(stdout);
     return met;
@@ -351,11 +349,12 @@ bool shiftThroughKeys(bool quick)
     bool met = true;
     {
         const std::vector<Kind> kinds{{"receipt", &ShiftProgram::sale, true}};
+        std::printf("   receipts of two goods paid in cash\n");
         const std::vector<int> marks{1000, 4000, 16000};
         std::vector<std::vector<Timing>> t;
         if (!shift(kinds, marks, rounds, per, &t))
             return false;
-        met = verdicts("shift of receipts", kinds, marks, 1, t) && met;
+        met = verdicts(kinds, marks, 1, t) && met;
     }
     {
         // the cash-in first: the return without a receipt is paid from it
@@ -364,10 +363,11 @@ bool shiftThroughKeys(bool quick)
                                       {"return by its number", &ShiftProgram::returnOfLast, false},
                                       {"return without a receipt", &ShiftProgram::freeReturn, false}};
         const std::vector<int> marks{250, 1000, 4000};
+        std::printf("   cycles of a cash-in, a sale, its return by its number and a return without a receipt\n");
         std::vector<std::vector<Timing>> t;
         if (!shift(kinds, marks, rounds, per / 4, &t))
             return false;
-        met = verdicts("shift of returns and cash-ins", kinds, marks, 4, t) && met;
+        met = verdicts(kinds, marks, 4, t) && met;
     }
     return met;
 }
