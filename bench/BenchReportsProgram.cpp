@@ -47,19 +47,10 @@ public:
             return false;
         // The administrator's code, typed as soon as it is asked for; the
         // report's clock starts at its Итог.
-        auto *t = new QTimer(desk.get());
-        QObject::connect(t, &QTimer::timeout, desk.get(), [this] {
-            QWidget *prompt = desk->avtAdmWin.widget;
-            if (!prompt || !prompt->isVisible() || answeringAdmin)
-                return;
-            answeringAdmin = true;
-            type("5555");
+        answerAdminCode([this] {
             wall.start();
             cpu0 = threadCpuNs();
-            press(Qt::Key_Plus);
-            answeringAdmin = false;
         });
-        t->start(1);
         return true;
     }
 
@@ -128,19 +119,6 @@ public:
     QString lastError() const { return desk ? desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText : QString(); }
 
 private:
-    QWidget *keyTarget() const
-    {
-        if (desk->rptList && desk->rptList->isVisible())
-            return desk->rptList->list;
-        return desk->kasWin;
-    }
-    void press(Qt::Key k) { QTest::keyClick(keyTarget(), k); }
-    void type(const char *text)
-    {
-        for (const char *c = text; *c; ++c)
-            QTest::keyClick(keyTarget(), *c);
-    }
-
     QElapsedTimer wall;
     double cpu0 = 0;
 };

@@ -64,29 +64,9 @@ public:
     {
         if (!openProgram())
             return false;
-        // The administrator's code, typed as soon as it is asked for.
-        auto *t = new QTimer(desk.get());
-        QObject::connect(t, &QTimer::timeout, desk.get(), [this] {
-            QWidget *prompt = desk->avtAdmWin.widget;
-            if (!prompt || !prompt->isVisible() || answeringAdmin)
-                return;
-            answeringAdmin = true;
-            type("5555");
-            press(Qt::Key_Plus);
-            answeringAdmin = false;
-        });
-        t->start(1);
-        paper();
+        answerAdminCode();
+        fillPaper();
         return true;
-    }
-    // The simulator's paper filled up.
-    void paper()
-    {
-        if (auto *sim = qobject_cast<FrSimul *>(fiscReg)) {
-            sim->paper = 1000000;
-            if (sim->tape())
-                sim->tape()->setPaperText(QStringLiteral("1000000"));
-        }
     }
 
     // A document made by act, timed from its first key to its
@@ -200,18 +180,6 @@ public:
     QString lastError() const { return desk ? desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText : QString(); }
 
 private:
-    QWidget *keyTarget() const
-    {
-        if (desk->rptList && desk->rptList->isVisible())
-            return desk->rptList->list;
-        return desk->kasWin;
-    }
-    void press(Qt::Key k) { QTest::keyClick(keyTarget(), k); }
-    void type(const char *text)
-    {
-        for (const char *c = text; *c; ++c)
-            QTest::keyClick(keyTarget(), *c);
-    }
     void scan(const char *barcode)
     {
         type(barcode);
@@ -286,7 +254,7 @@ bool round(const std::vector<Kind> &kinds, const QString &folder, int per, std::
     for (int i = 0; ok && i < per; ++i) {
         ok = cycle(p, kinds, t);
         if (i % 50 == 49)
-            p.paper();
+            p.fillPaper();
     }
     p.end();
     return ok;

@@ -43,25 +43,33 @@ namespace {
 
 constexpr int kRounds = 9;
 
+// The character each byte of the Windows code page stands for, as UTF-8.
+std::array<std::string, 256> win1251Chars()
+{
+    QTextCodec* cp1251 = QTextCodec::codecForName("Windows-1251");
+    step(cp1251 != nullptr, "the Windows code page for the layout's texts");
+    std::array<std::string, 256> chars;
+    for (int c = 0; c < 256; ++c) {
+        const char b = char(c);
+        chars[size_t(c)] = cp1251->toUnicode(&b, 1).toUtf8().toStdString();
+    }
+    return chars;
+}
+
 // An XML copy of a table of many records written from its layout, as a
 // writer of its own would make it from the description of the copy and of
 // the field types: each field's bytes formatted by its type (packed digits,
-// a text in the Windows code page, an integer or an amount in its byte
-// order), escaped, the fields joined by the separator (the separator
-// inside a value written as its marker), one row a line. The kinds of the
-// goods layout only: another kind stops the benchmark.
+// a text in the Windows code page or in UTF-8, an item's text, an integer
+// or an amount in its byte order), escaped, the fields joined by the
+// separator (the separator inside a value written as its marker), one row
+// a line. The kinds of the copies' layout only: another kind stops the
+// benchmark.
 class LayoutWriter
 {
 public:
     explicit LayoutWriter(BinTabDsr* dsr)
-        : dsr(dsr)
+        : dsr(dsr), win1251(win1251Chars())
     {
-        QTextCodec* cp1251 = QTextCodec::codecForName("Windows-1251");
-        step(cp1251 != nullptr, "the Windows code page for the layout writer");
-        for (int c = 0; c < 256; ++c) {
-            const char b = char(c);
-            win1251[size_t(c)] = cp1251->toUnicode(&b, 1).toUtf8().toStdString();
-        }
         for (BinFldDsr* f : *dsr->flds) {
             const int t = f->type;
             const bool number = t == BinFldDsr::INTEGER || t == BinFldDsr::SUMMA || t == BinFldDsr::KOLICH;
@@ -286,11 +294,9 @@ public:
     explicit LayoutReader(BinTabDsr* dsr)
         : dsr(dsr)
     {
-        QTextCodec* cp1251 = QTextCodec::codecForName("Windows-1251");
-        step(cp1251 != nullptr, "the Windows code page for the layout reader");
+        const std::array<std::string, 256> chars = win1251Chars();
         for (int c = 0; c < 256; ++c) {
-            const char b = char(c);
-            const QString u = cp1251->toUnicode(&b, 1);
+            const QString u = QString::fromStdString(chars[size_t(c)]);
             if (u.size() == 1)
                 fromUni.insert(u.at(0).unicode(), char(c));
         }

@@ -6,6 +6,7 @@
 // written by the demo's own scripts), and the desk made and opened for the
 // demo cashier as the login window does it.
 
+#include "admin/win/RptList.h"
 #include "app/AvtMain.h"
 #include "app/AvtWin.h"
 #include "app/ProgramGlobals.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -171,6 +173,21 @@ protected:
         kasNom = spravkas->findTellor(code);
         ASSERT_GT(kasNom, 0);
         ASSERT_TRUE(desk->otkr(kasNom, win));
+    }
+
+    // The widget the keyboard reaches: the cashier's menu while it shows,
+    // else the desk window; a key pressed there, characters typed there.
+    QWidget *keyTarget() const
+    {
+        if (desk->rptList && desk->rptList->isVisible())
+            return desk->rptList->list;
+        return desk->kasWin;
+    }
+    void press(Qt::Key k) { QTest::keyClick(keyTarget(), k); }
+    void type(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(keyTarget(), *c);
     }
 
     // Whenever the desk asks for a password, answer is called once (the

@@ -10,13 +10,11 @@
 
 #include "DemoStartTest.h"
 
-#include "admin/win/RptList.h"
 #include "journal/JrnSmen.h"
 #include "support/ReadCounter.h"
 #include "support/TestFiles.h"
 
 #include <QDirIterator>
-#include <QListWidget>
 #include <QTest>
 
 #include <map>
@@ -29,21 +27,9 @@ using Reads = std::map<std::string, unsigned long long>;
 class TellorDemoShiftCostTest : public z7test::DemoStartTest
 {
 protected:
-    QWidget *keyTarget() const
-    {
-        if (desk->rptList && desk->rptList->isVisible())
-            return desk->rptList->list;
-        return desk->kasWin;
-    }
-    void press(Qt::Key k) { QTest::keyClick(keyTarget(), k); }
-    void keys(const QByteArray &text)
-    {
-        for (const char c : text)
-            QTest::keyClick(keyTarget(), c);
-    }
     void scan(const char *barcode)
     {
-        keys(barcode);
+        type(barcode);
         press(Qt::Key_F35);
     }
     std::string err() const { return (desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText).toStdString(); }
@@ -58,7 +44,7 @@ protected:
         scan("4600000000015");
         scan("4600000000022");
         ASSERT_GT(desk->pjcc->getRecCount(), 0) << err();
-        keys("500");
+        type("500");
         press(Qt::Key_Plus);
         ASSERT_NO_FATAL_FAILURE(registered());
     }
@@ -69,7 +55,7 @@ protected:
         const QVector<JrnSmen::ChekRef> *refs = jrnsmen->chekRefs();
         ASSERT_TRUE(refs && !refs->isEmpty());
         ASSERT_EQ(refs->last().type, 2);
-        keys(QByteArray::number(refs->last().number));
+        type(QByteArray::number(refs->last().number).constData());
         press(Qt::Key_F7);
         ASSERT_TRUE(desk->vcMode) << err();
         press(Qt::Key_Plus);
@@ -96,7 +82,7 @@ protected:
             press(Qt::Key_Down);
         press(Qt::Key_Return);
         ASSERT_EQ(desk->chekType, 7) << err();
-        keys("500");
+        type("500");
         press(Qt::Key_Plus);
         press(Qt::Key_Plus);
         ASSERT_EQ(desk->lastErrCode, 0) << err();
@@ -133,7 +119,7 @@ TEST_F(TellorDemoShiftCostTest, ADocumentReadsNoMoreAtTheShiftsTenThousandthThan
     ASSERT_NO_FATAL_FAILURE(openDesk(1111));
     desk->kasWin->show();
     whenAdminAsked([this] {
-        keys("5555");
+        type("5555");
         press(Qt::Key_Plus);
     });
     std::vector<Reads> warm, early, again, late;
