@@ -34,6 +34,9 @@ public:
         return true;
     }
     void end() { TearDown(); }
+    // What the shift's documents append, given again (the test harness's).
+    using DemoStartTest::appendAgain;
+    using DemoStartTest::workFiles;
     // The administrator's code typed as soon as it is asked for, then Итог;
     // atItog, when given, runs just before the Итог.
     void answerAdminCode(const std::function<void()> &atItog = nullptr)

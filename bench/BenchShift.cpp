@@ -34,7 +34,6 @@
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -144,39 +143,6 @@ public:
     // The number the register gave the sale just made.
     void noteSale() { lastSale = fiscReg ? fiscReg->stat(QStringLiteral("bench")).lastChek : 0; }
 
-    // The work folder's files (the log aside), to see what documents append.
-    std::map<QString, QByteArray> files() const
-    {
-        std::map<QString, QByteArray> s;
-        QDirIterator it(srabPath, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            if (!f.contains(QStringLiteral("/log/")))
-                s[f] = z7test::readBytes(f);
-        }
-        return s;
-    }
-    // What the documents made since before added to each file, given times
-    // times more; false when the journal got none.
-    bool carryOn(const std::map<QString, QByteArray> &before, int times)
-    {
-        const std::map<QString, QByteArray> now = files();
-        bool journal = false;
-        for (const auto &a : now) {
-            const auto b = before.find(a.first);
-            if (b == before.end() || a.second.size() <= b->second.size() || !a.second.startsWith(b->second))
-                continue;
-            const QByteArray piece = a.second.mid(b->second.size());
-            QFile f(a.first);
-            if (!f.open(QIODevice::Append))
-                return false;
-            for (int i = 0; i < times; ++i)
-                if (f.write(piece) != piece.size())
-                    return false;
-            journal = journal || a.first.endsWith(QStringLiteral("/pkm.jrn"));
-        }
-        return journal;
-    }
     QString lastError() const { return desk ? desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText : QString(); }
 
 private:
@@ -233,11 +199,11 @@ bool makeShift(const std::vector<Kind> &kinds, const QString &folder, int cycles
                                         QStringLiteral("игнорировать"))
              && parmXml->parmToXmlSave().code == 0;
     ok = ok && cycle(p, kinds, nullptr) && cycle(p, kinds, nullptr);
-    const std::map<QString, QByteArray> before = ok ? p.files() : std::map<QString, QByteArray>();
+    const std::map<QString, QByteArray> before = ok ? p.workFiles() : std::map<QString, QByteArray>();
     const int made = 12, shown = 10;
     for (int i = 0; ok && i < shown; ++i)
         ok = cycle(p, kinds, nullptr);
-    if (ok && cycles > made && !(ok = p.carryOn(before, (cycles - made) / shown)))
+    if (ok && cycles > made && !(ok = p.appendAgain(before, (cycles - made) / shown).contains(QStringLiteral("pkm.jrn"))))
         std::printf("   the shift could not be carried on on the disk\n");
     if (ok)
         std::printf("   a shift of %lld journal records made\n", jrnsmen->records());
@@ -309,7 +275,7 @@ bool verdicts(const std::vector<Kind> &kinds, const std::vector<int> &marks, int
 
 bool shiftThroughKeys(bool quick)
 {
-    const int rounds = quick ? 2 : 5, per = quick ? 10 : 40;
+    const int rounds = quick ? 2 : 8, per = quick ? 12 : 24;
     std::printf("-- a shift through the keys in the whole program at its 1,000th, 4,000th and 16,000th document, "
                 "%d rounds of %d documents of each kind\n",
                 rounds, per);

@@ -14,14 +14,12 @@
 #include "support/ReadCounter.h"
 #include "support/TestFiles.h"
 
-#include <QDirIterator>
 #include <QTest>
 
 #include <map>
 
 namespace {
 
-using Files = std::map<QString, QByteArray>;
 using Reads = std::map<std::string, unsigned long long>;
 
 class TellorDemoShiftCostTest : public z7test::DemoStartTest
@@ -100,18 +98,6 @@ protected:
             reads->push_back(counter.byFile());
         }
     }
-    // The work folder's files (the log aside).
-    Files files() const
-    {
-        Files s;
-        QDirIterator it(srabPath, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            if (!f.contains(QStringLiteral("/log/")))
-                s[f] = z7test::readBytes(f);
-        }
-        return s;
-    }
 };
 
 TEST_F(TellorDemoShiftCostTest, ADocumentReadsNoMoreAtTheShiftsTenThousandthThanAtItsTenth)
@@ -126,31 +112,15 @@ TEST_F(TellorDemoShiftCostTest, ADocumentReadsNoMoreAtTheShiftsTenThousandthThan
     for (int i = 0; i < 4; ++i)
         ASSERT_NO_FATAL_FAILURE(sale());
     ASSERT_NO_FATAL_FAILURE(cycle(&warm));
-    const Files before = files();
+    const std::map<QString, QByteArray> before = workFiles();
     ASSERT_NO_FATAL_FAILURE(cycle(&early));
 
     // 2,500 times the four documents, on the disk.
-    const Files after = files();
-    const int times = 2500;
-    QStringList grown;
-    qint64 journalAdded = 0;
-    for (const auto &a : after) {
-        const auto b = before.find(a.first);
-        if (b == before.end() || a.second.size() <= b->second.size() || !a.second.startsWith(b->second))
-            continue;
-        const QByteArray piece = a.second.mid(b->second.size());
-        QByteArray more;
-        for (int i = 0; i < times; ++i)
-            more += piece;
-        QFile f(a.first);
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        ASSERT_EQ(f.write(more), more.size());
-        grown << QFileInfo(a.first).fileName();
-        if (a.first.endsWith(QStringLiteral("/pkm.jrn")))
-            journalAdded = more.size();
-    }
-    grown.sort();
+    const QString journal = srabPath + QStringLiteral("/dat/pkm.jrn");
+    const qint64 journalBefore = QFileInfo(journal).size();
+    const QStringList grown = appendAgain(before, 2500);
     EXPECT_EQ(grown.join(QLatin1Char(' ')).toStdString(), "00frsimul1.cht pkm.jrn pkm.jrn.log pkm.jrn.txt");
+    const qint64 journalAdded = QFileInfo(journal).size() - journalBefore;
 
     // The journal grew behind the program's back: the first look at its
     // receipts reads what was added, once; its own writes it takes as it
