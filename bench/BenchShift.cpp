@@ -18,7 +18,9 @@
 // on each folder in turn, makes one cycle untimed and then its timed ones,
 // so that the three places of the shift are timed side by side as the
 // machine's speed drifts. Target: the CPU a document at the 16,000th within
-// 1.2 times at the 1,000th, for each kind; the wall times reported beside.
+// 1.2 times at the 1,000th, for each kind, the median of the rounds' ratios
+// (each round's median against the same round's); the wall times reported
+// beside.
 
 #include "bench/Bench.h"
 
@@ -52,8 +54,21 @@ namespace {
 
 constexpr double kGrowthTarget = 1.2;
 
+// The times of a kind of document at a place of the shift, each with the
+// round it was made in.
 struct Timing {
     std::vector<double> wall, cpu;
+    std::vector<int> round;
+    int now = 0;  // the round being timed
+    // The CPU times of one round.
+    std::vector<double> cpuOf(int r) const
+    {
+        std::vector<double> v;
+        for (size_t i = 0; i < cpu.size(); ++i)
+            if (round[i] == r)
+                v.push_back(cpu[i]);
+        return v;
+    }
 };
 
 class ShiftProgram : public BenchProgram
@@ -83,6 +98,7 @@ public:
         if (t) {
             t->wall.push_back(wall);
             t->cpu.push_back(cpu);
+            t->round.push_back(t->now);
         }
         press(Qt::Key_Escape);  // the change window
         return ok && registered();
@@ -242,6 +258,8 @@ bool shift(const std::vector<Kind> &kinds, const std::vector<int> &marks, int ro
         for (size_t i = 0; i < marks.size(); ++i) {
             // each place first in turn
             const size_t m = (i + size_t(r)) % marks.size();
+            for (Timing &t : (*out)[m])
+                t.now = r;
             if (!round(kinds, folders[m]->path(), per, &(*out)[m]))
                 return false;
         }
@@ -258,8 +276,16 @@ bool verdicts(const std::vector<Kind> &kinds, const std::vector<int> &marks, int
             std::printf("  at %d: CPU %.2f ms, wall %.2f ms", marks[m] * perCycle, median(t[m][k].cpu) / 1e6,
                         median(t[m][k].wall) / 1e6);
         std::printf("\n");
+        // Each round's figure against the same round's: the machine's
+        // speed drifts between rounds more than within one.
         const double first = median(t.front()[k].cpu), last = median(t.back()[k].cpu);
-        const double r = first > 0 ? last / first : 0;
+        std::vector<double> ratios;
+        for (int round = 0; round <= t.back()[k].now; ++round) {
+            const double a = median(t.front()[k].cpuOf(round)), b = median(t.back()[k].cpuOf(round));
+            if (a > 0)
+                ratios.push_back(b / a);
+        }
+        const double r = median(ratios);
         const bool ok = r > 0 && r <= kGrowthTarget;
         met = met && ok;
         const QString name = QStringLiteral("shift by the keys, %1").arg(QString::fromUtf8(kinds[k].name));
