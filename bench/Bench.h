@@ -105,10 +105,16 @@ bool mercurySale(int rounds);
 // target of 0 is none). Their times go to xMs and zMs when given.
 bool reports(int receipts, bool printedToo, double xTargetMs, double zTargetMs, double *xMs = nullptr,
              double *zMs = nullptr);
+// A shift through the keys in the whole program: receipts, and cycles of a
+// sale, its return, a return without a receipt and a cash-in, sampled at
+// the shift's 1,000th, 4,000th and 16,000th document; true when the CPU a
+// document at the 16,000th is within 1.2 times at the 1,000th, each kind.
+bool shiftThroughKeys(bool quick);
 // The X and the Z report in the whole program, from the desk's menu, over a
-// shift of small and of large receipts: true when at large the X is within
-// 60 ms, the Z within 100 ms, and both grew no more than the receipts did.
-bool programReports(int small, int large);
+// shift of small, of large and of whole receipts: true when at large the X
+// is within 60 ms, the Z within 100 ms, and both grew from small no more
+// than the receipts did; whole is reported beside them.
+bool programReports(int small, int large, int whole);
 
 } // namespace bench
 

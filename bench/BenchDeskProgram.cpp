@@ -125,11 +125,7 @@ public:
     // The register simulator's paper is filled up first.
     bool pay()
     {
-        if (auto* sim = qobject_cast<FrSimul*>(fiscReg)) {
-            sim->paper = 100000;
-            if (sim->tape())
-                sim->tape()->setPaperText(QStringLiteral("100000"));
-        }
+        fillPaper();
         const QString sum = QString::number(total() / 100 + 1);
         for (const QChar c : sum)
             QTest::keyClick(desk->kasWin, char(c.unicode()));

@@ -9,7 +9,8 @@
 // replay, the reconciliation, the shift journal's close for the Z), in wall
 // time and in the CPU time of the desk's thread. Targets: X within 60 ms
 // and Z within 100 ms at 4,000 receipts, and linear in the receipts (from
-// 500 to 4,000 at most eight times as long).
+// 500 to 4,000 at most eight times as long); the whole shift of 16,000
+// receipts reported beside them.
 
 #include "bench/Bench.h"
 
@@ -46,19 +47,10 @@ public:
             return false;
         // The administrator's code, typed as soon as it is asked for; the
         // report's clock starts at its Итог.
-        auto *t = new QTimer(desk.get());
-        QObject::connect(t, &QTimer::timeout, desk.get(), [this] {
-            QWidget *prompt = desk->avtAdmWin.widget;
-            if (!prompt || !prompt->isVisible() || answeringAdmin)
-                return;
-            answeringAdmin = true;
-            type("5555");
+        answerAdminCode([this] {
             wall.start();
             cpu0 = threadCpuNs();
-            press(Qt::Key_Plus);
-            answeringAdmin = false;
         });
-        t->start(1);
         return true;
     }
 
@@ -91,16 +83,14 @@ public:
                                      lastFrStat.date, lastFrStat.time, KoefOpl(1, 0, 0, 0), shift,
                                      QStringLiteral("Кассир"), 1, 0);
         };
-        for (int i = 0; i < n; ++i) {
-            const QByteArray receipt = kas("CHEKNACH", 2, 1000 + i) + jrn->creTovRec(QStringLiteral("TOV"), 1000, 4500, goods)
-                                       + jrn->creTovRec(QStringLiteral("TOV"), 2000, 9000, goods)
-                                       + jrn->creSum1Rec(QStringLiteral("ITOG"), 13500, 0)
-                                       + jrn->creSum2Rec(QStringLiteral("NAL"), 13500, QString(), 0)
-                                       + kas("CHEKKON", 2, 1000 + i);
-            if (!jrnsmen->putRec(receipt))
-                return false;
-        }
-        return true;
+        // written in one append: the reports read them the same
+        QByteArray all;
+        for (int i = 0; i < n; ++i)
+            all += kas("CHEKNACH", 2, 1000 + i) + jrn->creTovRec(QStringLiteral("TOV"), 1000, 4500, goods)
+                   + jrn->creTovRec(QStringLiteral("TOV"), 2000, 9000, goods)
+                   + jrn->creSum1Rec(QStringLiteral("ITOG"), 13500, 0)
+                   + jrn->creSum2Rec(QStringLiteral("NAL"), 13500, QString(), 0) + kas("CHEKKON", 2, 1000 + i);
+        return jrnsmen->putRec(all);
     }
 
     // F9, the menu line, the administrator's code: the report's wall and
@@ -129,19 +119,6 @@ public:
     QString lastError() const { return desk ? desk->lastErrTitle + QStringLiteral(": ") + desk->lastErrText : QString(); }
 
 private:
-    QWidget *keyTarget() const
-    {
-        if (desk->rptList && desk->rptList->isVisible())
-            return desk->rptList->list;
-        return desk->kasWin;
-    }
-    void press(Qt::Key k) { QTest::keyClick(keyTarget(), k); }
-    void type(const char *text)
-    {
-        for (const char *c = text; *c; ++c)
-            QTest::keyClick(keyTarget(), *c);
-    }
-
     QElapsedTimer wall;
     double cpu0 = 0;
 };
@@ -173,12 +150,14 @@ bool shiftReports(int n, double *xMs, double *zMs)
 
 } // namespace
 
-bool programReports(int small, int large)
+bool programReports(int small, int large, int whole)
 {
-    std::printf("-- the X and the Z report in the whole program, from the menu, %d and %d receipts\n", small, large);
+    std::printf("-- the X and the Z report in the whole program, from the menu, %d, %d and %d receipts\n", small,
+                large, whole);
     std::fflush(stdout);
-    double xSmall = 0, zSmall = 0, xLarge = 0, zLarge = 0;
-    if (!shiftReports(small, &xSmall, &zSmall) || !shiftReports(large, &xLarge, &zLarge)) {
+    double xSmall = 0, zSmall = 0, xLarge = 0, zLarge = 0, xWhole = 0, zWhole = 0;
+    if (!shiftReports(small, &xSmall, &zSmall) || !shiftReports(large, &xLarge, &zLarge)
+        || !shiftReports(whole, &xWhole, &zWhole)) {
         std::fflush(stdout);
         return false;
     }
@@ -192,6 +171,10 @@ bool programReports(int small, int large)
                 kZTargetMs, zMet ? "ok" : "MISSED");
     std::printf("%-46s X %.1f times, Z %.1f times  (target <= %.0f times) %s\n", "X and Z in the program, growth",
                 xGrew, zGrew, times, linear ? "ok" : "MISSED");
+    // The whole shift beside the target's: reported, no target of its own.
+    std::printf("%-46s X %.1f ms, Z %.1f ms; %.1f and %.1f times at %d  (no target of its own)\n",
+                QStringLiteral("X and Z in the program, %1 receipts").arg(whole).toUtf8().constData(), xWhole, zWhole,
+                xLarge > 0 ? xWhole / xLarge : 0, zLarge > 0 ? zWhole / zLarge : 0, large);
     std::fflush(stdout);
     return xMet && zMet && linear;
 }

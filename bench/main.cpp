@@ -4,8 +4,9 @@
 //     build/z7bench            all measures at the sizes of the targets
 //     build/z7bench --quick    smaller sizes, for a first look
 //     build/z7bench --only=X   one part: desk, view (the receipt's table alone), program (the scan
-//                              in the whole program), start (the first window), reports, lookups,
-//                              saves, sorts, import, xml, shtrih or devices
+//                              in the whole program), start (the first window), shift (a shift
+//                              through the keys), reports, lookups, saves, sorts, import, xml,
+//                              shtrih or devices
 //     build/z7bench --runs=3   the whole run three times over, each target judged
 //                              by the median of the three (with any option above)
 
@@ -114,6 +115,9 @@ int main(int argc, char* argv[])
         mercuryRan = bench::mercurySale(quick ? 5 : 25);
     if (runs("devices"))
         bench::devicesExchange(quick ? 5 : 15);
+    bool shiftMet = true;
+    if (runs("shift"))
+        shiftMet = bench::shiftThroughKeys(quick);
     bool reportsMet = true;
     if (runs("reports"))
         reportsMet = bench::reports(quick ? 500 : 2000, true, 200, 200);
@@ -136,8 +140,9 @@ int main(int argc, char* argv[])
     // The same reports in the whole program, as the administrator runs them
     // from the desk's menu.
     if (runs("reports"))
-        reportsMet = bench::programReports(quick ? 100 : 500, quick ? 800 : 4000) && reportsMet;
-    const bool met = bench::allMet() && deskMet && lookupsMet && reportsMet && receiptMet && savesMet && mercuryRan;
+        reportsMet = bench::programReports(quick ? 100 : 500, quick ? 800 : 4000, quick ? 3200 : 16000) && reportsMet;
+    const bool met =
+        bench::allMet() && deskMet && lookupsMet && reportsMet && receiptMet && savesMet && mercuryRan && shiftMet;
     std::printf(met ? "every target met\n" : "some targets missed\n");
     return met ? 0 : 1;
 }

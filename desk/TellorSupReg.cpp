@@ -365,19 +365,9 @@ int Tellor::lastSupNalNom()
 {
     if (!jrnsmen || !jrn || jrn->kopSUPNALNACH == 0)
         return 0;
-    QByteArray *buf = jrnsmen->readJrn(ParaZI(0, 0));
-    if (!buf)
-        return 0;
-    int last = 0, pos = 0, err = 0;
-    for (;;) {
-        QByteArray r = jrnsmen->nextRec(buf, &pos, &err);
-        if (r.isEmpty())
-            break;
-        if (jrn->getOper(&r) == jrn->kopSUPNALNACH && TabDsr::intFromRec(&r, jrn->kiChekType) == 20)
-            last = TabDsr::intFromRec(&r, jrn->kiChekNom);
-    }
-    delete buf;
-    return last;
+    // the journal keeps its last record of each kind as it grows
+    QByteArray r = jrnsmen->lastRecOfKind(jrn->kopSUPNALNACH, 20);
+    return r.isEmpty() ? 0 : TabDsr::intFromRec(&r, jrn->kiChekNom);
 }
 
 // ---- Commands, list and summary ----

@@ -439,6 +439,7 @@ bool Tellor::vcEarlierReturns(const QByteArray *sale)
         return true;
     Jrn &j = *jrn;
     const QByteArray source = sale ? *sale : pvcjcc->getRec(0);
+    const int sourceNumber = j.getChekNom(source);
     // This shift's journal and the closed ones of the desk.
     const QStringList files = QStringList{QString()} + closedJournals();
     const auto unread = [this](const QString &name) {
@@ -455,26 +456,20 @@ bool Tellor::vcEarlierReturns(const QByteArray *sale)
         const bool current = f.isEmpty();
         if (current && !QFile::exists(srabPath + jrnsmen->getJrnSmenRabFn(ParaZI(0, 0))))
             continue;  // nothing journalled in this shift yet
-        std::unique_ptr<QByteArray> buf(current ? jrnsmen->readJrn(ParaZI(0, 0)) : jrnsmen->readJrn(f));
+        const QString path = current ? QString() : srabPath + QLatin1Char('/') + jrnsmen->jrnSubdir() + QLatin1Char('/') + f;
         const QString name = current ? QFileInfo(jrnsmen->getJrnSmenRabFn(ParaZI(0, 0))).fileName() : f;
-        if (!buf)
+        // The journal's receipts as it keeps them: only the returns of this
+        // sale are read.
+        const QVector<JrnSmen::ChekRef> *refs = jrnsmen->chekRefs(path);
+        if (!refs)
             return unread(name);
-        QList<int> kinds{3, 5};
-        int pos = 0;
-        for (;;) {
-            int kind = 0, err = 0;
-            std::unique_ptr<QByteArray> doc(jrnsmen->nextChek(buf.get(), &pos, &kind, &err, &kinds));
-            if (err != 0)
+        for (const JrnSmen::ChekRef &c : *refs) {
+            if ((c.type != 3 && c.type != 5) || c.saleNumber != sourceNumber || !sameReceipt(c.sale, source))
+                continue;
+            if (jrnsmen->readChekRef(path, c) != 0)
                 return unread(name);
-            if (!doc || doc->isEmpty())
-                break;
-            if (kind != 3 && kind != 5)
-                continue;
             ret.clear();
-            ret.putChek(*doc, false);
-            const int at = ret.findRecKop(j.kopVCREKV);
-            if (at < 0 || !sameReceipt(ret.getRec(at), source))
-                continue;
+            ret.putChek(jrnsmen->work()->getChek(), false);
             for (int i = 0; i < ret.getRecCount(); ++i) {
                 QByteArray x = ret.getRec(i);
                 if (j.getOper(&x) == j.kopTOV)

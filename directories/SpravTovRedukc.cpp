@@ -288,7 +288,10 @@ bool SpravTov::sortNewFile(const QString &file, int room, bool fold)
 {
     SortMerge sm(room);
     bool ok = sm.errorString().isEmpty();
-    if (ok)
+    // A file in the goods' order already, each key once (as a back office
+    // mostly sends it), is left as it is: sorted, it would be written back
+    // the same.
+    if (ok && !sm.stTestSort(file, tovDsr))
         ok = sm.stSort(file, tovDsr);
     // Records of one key fold into the first, their planned stock summed.
     if (ok && fold)

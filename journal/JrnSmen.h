@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <optional>
@@ -275,6 +276,31 @@ public:
     // The work receipt the readers load (made on first use).
     JrnCurCh *work();
 
+    // ---- The receipts of a journal, kept as it grows (JrnSmenIndex.cpp) ----
+    // A whole receipt of a journal (its start to its end record, as
+    // nextTovChek reads it): where its records lie and what identifies it.
+    struct ChekRef
+    {
+        int start = 0;  // its first record
+        int end = 0;    // the record after its last
+        int number = -1, fd = -1, fr = -1, type = -1;
+        QByteArray sale;      // a return's record of the receipt it returns (VCREKV); empty
+        int saleNumber = -1;  // that receipt's number
+    };
+    // The whole receipts of the journal at path (empty: the current one), in
+    // order. The journal's records are read once: a journal looked at before
+    // is read on from where the last look ended (the current one's own
+    // writes are taken as they are written), read again from its start only
+    // when it is another file or no longer holds what was read. Null when it
+    // does not read (logged).
+    const QVector<ChekRef> *chekRefs(const QString &path = QString());
+    // The receipt into the work receipt, its records alone read: 0, or 2
+    // when they do not read as it.
+    [[nodiscard]] int readChekRef(const QString &path, const ChekRef &ref);
+    // The last record of the current journal of the operation whose receipt
+    // type field reads type; empty when none or the journal does not read.
+    QByteArray lastRecOfKind(int kop, int type);
+
     // Attributes of the last receipt read.
     int rdChekType = -1;
     int rdChekNom = -1;
@@ -334,7 +360,7 @@ private:
     [[nodiscard]] int rdRec(QByteArray *rec, int pos);
     [[nodiscard]] int rdEnd(int code, bool open);
     void rdTakeHead(QByteArray &rec);
-    [[nodiscard]] int getChekOn(int number, int type, int fr, bool byFd);
+    [[nodiscard]] int getChekIn(const QString &path, int number, int type, bool main);
     QString datPath(const QString &name) const;
     // Logs a reader's failure code at a position of the file.
     void readerFail(int code, int pos, const QString &file);
@@ -397,6 +423,28 @@ private:
     void findCutShort();
     int settleCutShort();
     QByteArray cashDocumentRest(int type);
+
+    // What was read of a journal's receipts: the file (device, inode and
+    // modification time), its whole records read, the first and the last
+    // of them, a receipt begun and not ended yet, the receipts and the last
+    // record of each operation and receipt type.
+    struct ChekIndex
+    {
+        quint64 device = 0, inode = 0;
+        qint64 mtimeNs = 0;
+        qint64 records = 0;
+        QByteArray first, last;
+        bool open = false;
+        int openAt = 0;
+        int openFd = -1;
+        QByteArray openSale;
+        QVector<ChekRef> refs;
+        QHash<qint64, QByteArray> lastOfKind;
+    };
+    QHash<QString, ChekIndex> chekIndexes;  // by the journal's path
+    QString indexPath(const QString &path) const;
+    void indexRecords(ChekIndex *ix, const char *bytes, qint64 n);
+    void indexAppended(qint64 before, const QByteArray &recs);
 
     // The whole records of a document begun at the current journal's end and
     // not ended (its write stopped by a power cut), as the start found them,

@@ -23,32 +23,89 @@ namespace {
 // The last line of the register's copy: the journal's count of records as it was made.
 const char kCopyAtMark[] = "записей в журнале";
 
-// Appends UTF-8 text to a file and puts it on the disk; false when the file
-// does not open or the text is not all on the disk, and then the file is
-// cut back to what it was.
-bool appendToFile(const QString &path, const QString &text)
+// No line of the protocol is longer: a line is one record in readable form.
+constexpr qint64 kLineBound = 64 * 1024;
+
+// How the protocol ends, read back from its end: its last whole line (ended
+// by a line feed) and where the whole lines end. Bytes behind the last line
+// feed are a line a write cut short left (a power cut in the middle of an
+// append); farther back than the bound no line end is looked for, and such
+// an end is not one of the program's lines (ended false).
+struct LogEnd
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    return appendOrCutBack(&f, [&bytes](QFile *file) {
-        return file->write(bytes) == bytes.size() && file->flush() && ::fsync(file->handle()) == 0;
-    });
+    QString last;
+    qint64 whole = 0;
+    bool ended = true;
+};
+
+// The end of the open protocol; false when it does not read (how it ends is
+// then not known), with the reason in error. What it reads is bounded by its
+// last two lines, however long the shift.
+bool readLogEnd(QFile *f, LogEnd *end, QString *error)
+{
+    const qint64 size = f->size();
+    QByteArray tail;
+    qint64 from = size;
+    while (from > 0) {
+        const qint64 n = qMin<qint64>(4096, from);
+        from -= n;
+        QByteArray block;
+        if (f->seek(from))
+            block = f->read(n);
+        if (block.size() != n) {
+            *error = QStringLiteral("%1, прочитано %2 байт с конца из %3.").arg(f->errorString()).arg(size - from).arg(size);
+            return false;
+        }
+        tail.prepend(block);
+        const int feed = tail.lastIndexOf('\n');
+        if (feed < 0 && tail.size() > kLineBound)
+            break;
+        const int before = feed > 0 ? tail.lastIndexOf('\n', feed - 1) : -1;
+        if (feed >= 0 && (before >= 0 || from == 0 || feed - before > kLineBound)) {
+            end->whole = from + feed + 1;
+            end->last = QString::fromUtf8(tail.mid(before + 1, feed - before - 1));
+            if (end->last.endsWith(QLatin1Char('\r')))
+                end->last.chop(1);
+            return true;
+        }
+    }
+    end->whole = 0;
+    end->last.clear();
+    end->ended = from == 0;
+    return true;
 }
 
-// The last line of a file; none when the file cannot be read whole (how it
-// ends is then not known), with the reason in error.
-std::optional<QString> lastLineOf(const QString &path, QString *error)
+// Appends UTF-8 text to the protocol behind its last whole line and puts it
+// on the disk. A line a write cut short left at its end goes first; when it
+// cannot go, nothing is written behind it. An end that is no line of the
+// program's is kept and the text begins on a line of its own. With an end
+// line given, a protocol whose last line is no end line ("---"), or that does
+// not read, gets it before the text. False when the file does not open or the
+// text is not all on the disk (the file then cut back to what it was); a
+// protocol that does not read leaves the reason in unread.
+bool appendToLog(const QString &path, const QString &text, const QString &endLine, QString *unread)
 {
     QFile f(path);
-    QByteArray bytes;
-    if (!f.open(QIODevice::ReadOnly) || !readWhole(&f, &bytes)) {
-        *error = QStringLiteral("%1, прочитано %2 байт из %3.").arg(f.errorString()).arg(bytes.size()).arg(f.size());
-        return std::nullopt;
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return false;
+    LogEnd end;
+    const bool read = readLogEnd(&f, &end, unread);
+    QByteArray bytes = text.toUtf8();
+    if (read && end.ended && end.whole < f.size()) {
+        SysLog::logErrT(QObject::tr("Протокол чеков %1: снята строка, не дописанная до конца (%2 байт).")
+                            .arg(path)
+                            .arg(f.size() - end.whole));
+        if (!f.resize(end.whole))
+            return false;
     }
-    const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QString() : lines.last();
+    const bool endsReceipt = read && end.ended && (end.whole == 0 || end.last.startsWith(QStringLiteral("---")));
+    if (!endLine.isEmpty() && !endsReceipt)
+        bytes.prepend(endLine.toUtf8());
+    if (read && !end.ended)
+        bytes.prepend("\r\n");
+    return appendOrCutBack(&f, [&bytes](QFile *file) {
+        return file->write(bytes) == bytes.size() && ::fsync(file->handle()) == 0;
+    });
 }
 
 } // namespace
@@ -58,19 +115,14 @@ bool JrnSmen::chekToLog(JrnCurCh *chek, int kind, int fr)
     const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
     const QString text = getSymChek(chek);
     const QString path = srabPath + protFn;
-    QString prefix;
-    QFile probe(path);
-    if (probe.exists() && probe.size() > 0) {
-        // A protocol that does not read may end without its end line: the
-        // line is supplied, as for a receipt that had none.
-        QString error;
-        const std::optional<QString> last = lastLineOf(path, &error);
-        if (!last)
-            lastMsg(1, tr("Протокол чеков %1 не прочитан: %2").arg(path, error));
-        if (!last || !last->startsWith(QStringLiteral("---")))
-            prefix = QStringLiteral("---%1Чек незаписан%2Нет информации о записи в журнал\r\n").arg(sep, sep);
-    }
-    if (!appendToFile(path, prefix + text))
+    // A receipt before that has no end line gets one ahead of this one, also
+    // when the protocol does not read (it may end without one).
+    QString unread;
+    const bool written = appendToLog(
+        path, text, QStringLiteral("---%1Чек незаписан%2Нет информации о записи в журнал\r\n").arg(sep, sep), &unread);
+    if (!unread.isEmpty())
+        lastMsg(1, tr("Протокол чеков %1 не прочитан: %2").arg(path, unread));
+    if (!written)
         return false;
     if (kind == 2 && !lastChekPattern.isEmpty()) {
         // The copy for the register is whole on the disk or not there. It
@@ -96,7 +148,8 @@ bool JrnSmen::chekEndLog(int outcome, const QString &text)
     const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
     QString line = QStringLiteral("---") + sep + (outcome == 0 ? tr("Чек записан") : tr("Чек незаписан"));
     line += text.isEmpty() ? sep : sep + text + sep;
-    if (appendToFile(srabPath + protFn, line + QStringLiteral("\r\n")))
+    QString unread;
+    if (appendToLog(srabPath + protFn, line + QStringLiteral("\r\n"), QString(), &unread))
         return true;
     lastMsg(1, tr("Не записана строка конца чека в протокол %1: %2").arg(srabPath + protFn, line));
     return false;
@@ -118,6 +171,10 @@ QStringList JrnSmen::chekFromLog(int *kind, int *fr)
                             .arg(f.size()));
         return QStringList();
     }
+    // A last line without its line end is a write cut short: it is no
+    // line of the receipt (a start cut off would read as the start, an end
+    // as the receipt's end).
+    bytes.truncate(bytes.lastIndexOf('\n') + 1);
     const QString sep = getOption(QStringLiteral("разделитель для текстового журнала"), QStringLiteral(";"));
     if (kind)
         *kind = 0;

@@ -438,35 +438,41 @@ bool JrnSmen::forEachChek(const std::function<void()> &each)
 
 // ---- Look-ups ----
 
-int JrnSmen::getChekOn(int number, int type, int fr, bool byFd)
+// A receipt by its number among the journal's whole receipts, the first
+// in order that matches; only its records are read.
+int JrnSmen::getChekIn(const QString &path, int number, int type, bool main)
 {
-    int pos = 0;
-    while (true) {
-        const int rc = nextTovChek(&pos, false);
-        if (rc == 1 || rc == 2) {
-            work()->clearServ();
-            return rc;
+    const bool byFd = numbersByFd();
+    const int fr = main ? 0 : 1;
+    // A journal written over in place as it was read reads its receipt
+    // otherwise: it is read again from its start, once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QVector<ChekRef> *refs = chekRefs(path);
+        if (!refs)
+            break;
+        const ChekRef *found = nullptr;
+        for (const ChekRef &c : *refs) {
+            const int nom = byFd && c.fd != -1 ? c.fd : c.number;
+            if (nom == number && c.fr == fr && (type == -1 || type == c.type)) {
+                found = &c;
+                break;
+            }
         }
-        // An unfinished receipt (a write cut short by a power cut, at the
-        // journal's end or, the shift gone on, before later receipts) is not
-        // the receipt: only a whole one answers its number, and the search
-        // goes on past it, in a closed shift's journal too.
-        if (rc != 0)
-            continue;
-        const int nom = byFd && rdFdNom != -1 ? rdFdNom : rdChekNom;
-        if (nom == number && (fr < 0 || rdChekFr == fr) && (type == -1 || type == rdChekType))
+        if (!found) {
+            work()->clearServ();
+            return 1;
+        }
+        if (readChekRef(path, *found) == 0)
             return 0;
+        chekIndexes.remove(indexPath(path));
     }
+    work()->clearServ();
+    return 2;
 }
 
 int JrnSmen::getChek(int number, int type, bool main)
 {
-    setRdZi(ParaZI());
-    if (!openRd())
-        return 2;
-    const int rc = getChekOn(number, type, main ? 0 : 1, numbersByFd());
-    closeRd();
-    return rc;
+    return getChekIn(QString(), number, type, main);
 }
 
 QString JrnSmen::datPath(const QString &name) const
@@ -476,20 +482,15 @@ QString JrnSmen::datPath(const QString &name) const
 
 int JrnSmen::getChek(const QString &file, int number, int type, bool main)
 {
-    QFile *saved = rd;
-    rd = &rdZ;
-    rdZ.close();
-    rdDrop();
-    rdZ.setFileName(datPath(file));
-    int rc = 2;
-    if (openRd()) {
-        // A sale and a purchase may carry the same number: the type tells;
-        // so may the two registers' receipts: the register asked tells.
-        rc = getChekOn(number, type, main ? 0 : 1, numbersByFd());
-        closeRd();
+    // A sale and a purchase may carry the same number: the type tells; so
+    // may the two registers' receipts: the register asked tells.
+    const QString path = datPath(file);
+    if (path.isEmpty()) {
+        SysLog::logErrT(tr("Не открыт файл %1.").arg(file));
+        work()->clearServ();
+        return 2;
     }
-    rd = saved;
-    return rc;
+    return getChekIn(path, number, type, main);
 }
 
 void JrnSmen::readerFail(int code, int pos, const QString &file)

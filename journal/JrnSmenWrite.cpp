@@ -151,6 +151,8 @@ void JrnSmen::checkCurrentJournal()
     forgetFailedAppend(srabPath + m_jrnFileName);
     if (!textFn.isEmpty())
         forgetFailedAppend(srabPath + textFn);
+    forgetFailedAppend(srabPath + protFn);
+    chekIndexes.remove(srabPath + m_jrnFileName);
     bringInStep();
     findCutShort();
     const int takenOff = settleCutShort();
@@ -643,8 +645,10 @@ bool JrnSmen::putRec(const QByteArray &recs)
     }
     // A receipt cut short by a power cut was taken off at the start: it is
     // written whole again, as every write is.
+    const qint64 before = QFileInfo(srabPath + m_jrnFileName).size() / len;
     if (!appendWhole(srabPath + m_jrnFileName, recs, true))
         return false;
+    indexAppended(before, recs);
     if (lastChek && !lastChek->putRec(recs))
         SysLog::logErrT(tr("Последняя запись журнала не сохранена для последнего чека"));
     putSymChek(recs);

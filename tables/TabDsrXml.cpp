@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <cstring>
@@ -217,12 +218,84 @@ private:
             const int n = TabDsr::packedDigits(rec->constData() + f->offset, f->len, type, o);
             row->wrote(o + n);
             sepMarked(row, n);
+        } else if (inRec && type == BinFldDsr::TEXT && f->codec == BinFldDsr::UTF8 && utf8Escaped(row, rec, f)) {
+            // its bytes are the text
         } else if (isText(type) || type == BinFldDsr::TEXTNL) {
             escaped(row, TabDsr::stringFromRec(rec, f, plain));
+        } else if (inRec && type == BinFldDsr::ENUM && f->len == 1) {
+            // an item's text is made once for each of its values
+            const int key = (fieldIndex(f) << 8) + uchar(rec->at(f->offset));
+            auto it = items.constFind(key);
+            if (it == items.constEnd())
+                it = items.insert(key, sepValue(TabDsr::reprFromRec(rec, f, plain), sep).toUtf8());
+            row->put(it->constData(), it->size());
         } else {
             const QByteArray u = sepValue(TabDsr::reprFromRec(rec, f, plain), sep).toUtf8();
             row->put(u.constData(), u.size());
         }
+    }
+
+    int fieldIndex(const BinFldDsr *f) const { return int(flds.indexOf(const_cast<BinFldDsr *>(f))); }
+
+    // A text field in UTF-8 whose bytes (its trailing blanks cut) are the
+    // UTF-8 of its text, escaped into the row straight: what the text, read
+    // and written again, would give. False, and nothing written, for bytes
+    // that are not plain UTF-8 (a sequence a reader replaces, a byte order
+    // mark it takes off, a character beyond the basic plane or one that is
+    // no character): the text is then made as every text is.
+    bool utf8Escaped(Row *row, QByteArray *rec, BinFldDsr *f) const
+    {
+        if (sep.unicode() >= 0x80)
+            return false;
+        const auto *b = reinterpret_cast<const uchar *>(rec->constData() + f->offset);
+        int n = f->len;
+        while (n > 0 && b[n - 1] == ' ')
+            --n;
+        if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+            return false;
+        for (int i = 0; i < n;) {
+            const uchar c = b[i];
+            if (c < 0x80) {
+                ++i;
+            } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (b[i + 1] & 0xC0) == 0x80) {
+                i += 2;
+            } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (b[i + 1] & 0xC0) == 0x80 && (b[i + 2] & 0xC0) == 0x80
+                       && !(c == 0xE0 && b[i + 1] < 0xA0) && !(c == 0xED && b[i + 1] >= 0xA0)
+                       && !(c == 0xEF && b[i + 1] == 0xBF && b[i + 2] >= 0xBE)
+                       && !(c == 0xEF && b[i + 1] == 0xB7 && b[i + 2] >= 0x90 && b[i + 2] <= 0xAF)) {
+                i += 3;
+            } else {
+                return false;
+            }
+        }
+        char *o = row->room(15 * n);
+        const char sepChar = char(sep.unicode());
+        for (int i = 0; i < n; ++i) {
+            const char c = char(b[i]);
+            const char *e = nullptr;
+            int el = 0;
+            if (c == sepChar) {
+                e = "&quot;sep&quot;";
+                el = 15;
+            } else {
+                switch (c) {
+                case '&': e = "&amp;"; el = 5; break;
+                case '<': e = "&lt;"; el = 4; break;
+                case '>': e = "&gt;"; el = 4; break;
+                case '"': e = "&quot;"; el = 6; break;
+                case '\'': e = "&apos;"; el = 6; break;
+                default: break;
+                }
+            }
+            if (e) {
+                std::memcpy(o, e, size_t(el));
+                o += el;
+            } else {
+                *o++ = c;
+            }
+        }
+        row->wrote(o);
+        return true;
     }
 
     const QList<BinFldDsr *> &flds;
@@ -230,6 +303,7 @@ private:
     const ItemFmt &plain;
     const QByteArray sepText;
     Row rows[2];
+    mutable QHash<int, QByteArray> items;  // the values of the items met, by field and value
     QVector<int> at[2];   // where each value of the row begins in it
     QVector<int> len[2];  // and its length
     int cur = 0;          // the row being made; the other is the one before

@@ -44,6 +44,11 @@ ChekTapeWin::ChekTapeWin(const QString &form, QWidget *parent)
     teChekTape->setGeometry(5, 40, width - 9, 431);
     teChekTape->setFont(QFont(QStringLiteral("Courier"), 8));
     teChekTape->setReadOnly(true);
+    // The window keeps the last lines printed, as the end of a roll shows
+    // them; the whole tape is the print file. A shift of thousands of
+    // receipts would otherwise be laid out and kept whole, each receipt
+    // costing more than the one before it.
+    teChekTape->document()->setMaximumBlockCount(kLinesKept);
 
     leOstatok = new QLineEdit(this);
     leOstatok->setObjectName(QStringLiteral("leOstatok"));

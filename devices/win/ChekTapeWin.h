@@ -22,6 +22,8 @@ public:
     explicit ChekTapeWin(QWidget *parent = nullptr);
     // The form of the given object name.
     explicit ChekTapeWin(const QString &form, QWidget *parent = nullptr);
+    // The lines the window keeps, the last printed.
+    static constexpr int kLinesKept = 4000;
 
     // Lets every printer simulator show its tape in this window.
     static void install();

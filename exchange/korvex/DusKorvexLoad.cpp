@@ -421,8 +421,9 @@ bool DusKorvex::getSpravLoc()
         if (raw.isEmpty())
             continue;
         // Goods and group lines, most of a load, are taken as bytes.
+        // (a line without a "$" holds no "$$$": found at the speed of memchr)
         if (!servBytes.contains(raw.at(0)) && raw.at(0) != '}' && !raw.startsWith("<goods_attr")
-            && !raw.startsWith("`b") && !raw.contains("$$$"))
+            && !raw.startsWith("`b") && (raw.indexOf('$') < 0 || !raw.contains("$$$")))
             tovGrpBytes(raw, lineNo);
         else
             dispatchLine(cp->toUnicode(raw), lineNo);

@@ -6,6 +6,7 @@
 // written by the demo's own scripts), and the desk made and opened for the
 // demo cashier as the login window does it.
 
+#include "admin/win/RptList.h"
 #include "app/AvtMain.h"
 #include "app/AvtWin.h"
 #include "app/ProgramGlobals.h"
@@ -24,6 +25,7 @@
 #include "settings/XmlParser.h"
 #include "support/GlobalsGuard.h"
 #include "support/StartConfig.h"
+#include "support/TestFiles.h"
 #include "tables/FileKeshTestUtil.h"
 #include "tables/TabDsr.h"
 #include "ui/DeviceWindows.h"
@@ -33,8 +35,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -44,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "DeskTestUtil.h"
@@ -173,6 +179,57 @@ protected:
         kasNom = spravkas->findTellor(code);
         ASSERT_GT(kasNom, 0);
         ASSERT_TRUE(desk->otkr(kasNom, win));
+    }
+
+    // The widget the keyboard reaches: the cashier's menu while it shows,
+    // else the desk window; a key pressed there, characters typed there.
+    QWidget *keyTarget() const
+    {
+        if (desk->rptList && desk->rptList->isVisible())
+            return desk->rptList->list;
+        return desk->kasWin;
+    }
+    void press(Qt::Key k) { QTest::keyClick(keyTarget(), k); }
+    void type(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(keyTarget(), *c);
+    }
+
+    // The work folder's files with their bytes (the log aside).
+    std::map<QString, QByteArray> workFiles() const
+    {
+        std::map<QString, QByteArray> s;
+        QDirIterator it(srabPath, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (!f.contains(QStringLiteral("/log/")))
+                s[f] = readBytes(f);
+        }
+        return s;
+    }
+    // What the documents made since `before` appended to each file of the
+    // work folder appended again, times times, as more documents of the shift
+    // append it: the names of the files given more, none when one could not
+    // be written.
+    QStringList appendAgain(const std::map<QString, QByteArray> &before, int times) const
+    {
+        QStringList grown;
+        for (const auto &a : workFiles()) {
+            const auto b = before.find(a.first);
+            if (b == before.end() || a.second.size() <= b->second.size() || !a.second.startsWith(b->second))
+                continue;
+            const QByteArray piece = a.second.mid(b->second.size());
+            QFile f(a.first);
+            if (!f.open(QIODevice::Append))
+                return QStringList();
+            for (int i = 0; i < times; ++i)
+                if (f.write(piece) != piece.size())
+                    return QStringList();
+            grown << QFileInfo(a.first).fileName();
+        }
+        grown.sort();
+        return grown;
     }
 
     // Whenever the desk asks for a password, answer is called once (the

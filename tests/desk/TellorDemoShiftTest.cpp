@@ -30,20 +30,6 @@ namespace {
 class TellorDemoShiftTest : public z7test::DemoStartTest
 {
 protected:
-    // The widget the keyboard reaches: the list window while it shows,
-    // else the desk window.
-    QWidget *keyTarget() const
-    {
-        if (desk->rptList && desk->rptList->isVisible())
-            return desk->rptList->list;
-        return desk->kasWin;
-    }
-    void press(Qt::Key k) { QTest::keyClick(keyTarget(), k); }
-    void type(const char *text)
-    {
-        for (const char *c = text; *c; ++c)
-            QTest::keyClick(keyTarget(), *c);
-    }
     // F9, then the menu line chosen by the arrow keys and Enter.
     void menu(const QString &entry)
     {

@@ -230,6 +230,25 @@ TEST_F(SpravTovRedukcTest, EachOperationSyncsTheFolderAfterTheNewDirectoryTakesI
     }
 }
 
+// A replacement already in the goods' order, each goods once, is taken as
+// it is (no sort is made of it); one whose goods come twice, in order, is
+// folded as one out of order is.
+TEST_F(SpravTovRedukcTest, AReplacementInOrderIsTakenAsItIs)
+{
+    const QByteArray inOrder = rec(2, "два-нов", "5") + rec(3, "три-нов", "7");
+    ASSERT_TRUE(writeBytes(goodsFile(), rec(1, "один", "1")));
+    ASSERT_TRUE(text("new.dbt", inOrder));
+    ASSERT_TRUE(st.rplSprTov(dat("new.dbt"), false)) << st.errorString().toStdString();
+    EXPECT_EQ(bytesText(dir()), bytesText(inOrder));
+    // The same goods twice, in order: folded into one, their rests summed.
+    ASSERT_TRUE(text("new.dbt", rec(2, "два-нов", "5") + rec(2, "два-нов", "4") + rec(3, "три-нов", "7")));
+    ASSERT_TRUE(st.rplSprTov(dat("new.dbt"), false)) << st.errorString().toStdString();
+    ASSERT_EQ(dir().size(), 2 * st.recLen);
+    QByteArray two = dir().left(st.recLen);
+    EXPECT_EQ(st.ostatokFromRecord(two), st.ostatokFromRecord(rec(2, "x", "9")));
+    EXPECT_EQ(dir().mid(st.recLen), rec(3, "три-нов", "7"));
+}
+
 TEST_F(SpravTovRedukcTest, AddingToAnEmptyDirectorySortsAndFolds)
 {
     ASSERT_TRUE(writeBytes(goodsFile(), QByteArray()));

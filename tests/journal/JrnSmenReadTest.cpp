@@ -8,6 +8,7 @@
 #include "journal/FrTypeSmnBeznalRpt.h"
 #include "journal/FrTypeSmnRpt.h"
 #include "support/FailingFs.h"
+#include "support/ReadCounter.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
@@ -171,6 +172,64 @@ TEST_F(JrnRead, ReceiptByNumber)
     journal(rcpt(3, 2, 100, 0), QStringLiteral("01000002.jrn"));
     EXPECT_EQ(js.getChek(QStringLiteral("01000002.jrn"), 3, -1, true), 0);
     EXPECT_EQ(js.getChek(QStringLiteral("../dat/01000002.jrn"), 3, -1, true), 2);
+}
+
+// A receipt looked up by its number reads its own records: the journal's
+// receipts are read once and kept as it grows (its own writes as they are
+// written, an append behind its back at the next look), a journal written
+// anew is read from its start again; the returns of a sale and the last
+// record of a kind come from what was read.
+TEST_F(JrnRead, AReceiptLookedUpReadsItsOwnRecordsAsTheJournalGrows)
+{
+    const int len = m.model.recLen;
+    QByteArray all;
+    for (int n = 1; n <= 300; ++n)
+        all += rcpt(n, 2, 100 * n, 0);
+    journal(all);
+    ASSERT_EQ(js.getChek(7, 2, true), 0);  // the first look reads it whole
+    const auto lookUp = [&](int nom, int type, const QByteArray &receipt, qint64 more) {
+        ReadCounter reads(work.path());
+        ASSERT_EQ(js.getChek(nom, type, true), 0);
+        EXPECT_EQ(js.work()->getChek(), receipt);
+        // the receipt, what was added and the two records that tell the
+        // journal is the one read
+        EXPECT_LE(reads.total(), quint64(receipt.size() + more + 2 * len)) << reads.text();
+    };
+    ASSERT_NO_FATAL_FAILURE(lookUp(150, 2, rcpt(150, 2, 15000, 0), 0));
+    // A return of the sale 150 written by the journal itself.
+    QByteArray back = rcpt(301, 3, 15000, 0);
+    back.insert(len, kas("VCREKV", 2, 150));
+    ASSERT_TRUE(js.putRec(back));
+    ASSERT_NO_FATAL_FAILURE(lookUp(301, 3, back, 0));
+    const QVector<JrnSmen::ChekRef> *refs = js.chekRefs();
+    ASSERT_TRUE(refs && refs->size() == 301);
+    EXPECT_EQ(refs->last().sale, kas("VCREKV", 2, 150));
+    EXPECT_EQ(refs->last().saleNumber, 150);
+    EXPECT_TRUE(refs->at(149).sale.isEmpty());
+    // Appended behind its back: read at the next look, once.
+    const QByteArray later = rcpt(302, 2, 700, 0);
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_EQ(f.write(later), later.size());
+    }
+    ASSERT_NO_FATAL_FAILURE(lookUp(302, 2, later, later.size()));
+    EXPECT_EQ(js.lastRecOfKind(m.model.kopCHEKNACH, 3), kas("CHEKNACH", 3, 301));
+    EXPECT_EQ(js.lastRecOfKind(m.model.kopCHEKNACH, 2), kas("CHEKNACH", 2, 302));
+    EXPECT_TRUE(js.lastRecOfKind(m.model.kopCHEKNACH, 4).isEmpty());
+    // A journal written anew, as long as the one read and as old.
+    const QDateTime when = QFileInfo(dat(QStringLiteral("pkm.jrn"))).lastModified();
+    QByteArray other = rcpt(5, 2, 999, 0);
+    other.prepend(QByteArray(int(QFileInfo(dat(QStringLiteral("pkm.jrn"))).size()) - other.size(), '\0'));
+    journal(other);
+    {
+        QFile f(dat(QStringLiteral("pkm.jrn")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(js.getChek(5, 2, true), 0);
+    EXPECT_EQ(js.work()->getChek(), rcpt(5, 2, 999, 0));
+    EXPECT_EQ(js.getChek(150, 2, true), 1);
 }
 
 // Two receipts whose receipt and document numbers cross: the number typed

@@ -14,6 +14,8 @@
 #include "support/FailingFs.h"
 #include "support/FsyncLog.h"
 #include "support/HostileFolder.h"
+#include "support/ReadCounter.h"
+#include "common/FileUtils.h"
 #include "common/ForeignGround.h"
 #include "exchange/ThJrnRezCpyHttp.h"
 #include "settings/XmlParser.h"
@@ -817,7 +819,8 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
         const QByteArray cut = js.getSymChek(&chek).toUtf8();
         ASSERT_TRUE(before.endsWith(QByteArrayLiteral("---;Чек незаписан;ошибка ФР;\r\n") + cut));
         {
-            FileReadFails bad(path, quint64(before.size() - cut.size()));
+            // its end is read back from the end: the last block does not read
+            FileReadFails bad(path, quint64(cut.size() / 2));
             ASSERT_TRUE(bad.ready());
             ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
         }
@@ -826,6 +829,105 @@ TEST_F(JrnSmenWrite, ReceiptProtocol)
         EXPECT_TRUE(js.getLastMsg().contains(QStringLiteral("Протокол чеков %1 не прочитан").arg(path)))
             << js.getLastMsg().toStdString();
     }
+}
+
+// A write to the protocol the disk stopped in the middle of (a power cut)
+// leaves no torn line there: the reader takes no receipt from a line cut
+// short, and the next write starts behind the last whole line, the receipt
+// cut off ended by the supplied end line.
+TEST_F(JrnSmenWrite, AWriteCutShortLeavesNoTornLineInTheProtocol)
+{
+    Jrn &j = m.model;
+    JCCRepr store;
+    JrnCurCh chek;
+    ASSERT_TRUE(chek.init(j.recLen, 100, &store, QStringLiteral("t"), 0));
+    const auto receipt = [&](int nom, int sum) {
+        chek.clearServ();
+        ASSERT_GE(chek.putRec(kas("CHEKNACH", nom)), 0);
+        ASSERT_GE(chek.putRec(j.creSum1Rec(QStringLiteral("ITOG"), sum, 0)), 0);
+        ASSERT_GE(chek.putRec(kas("CHEKKON", nom, 1)), 0);
+    };
+    const QString path = dat(QStringLiteral("pkm.jrn.log"));
+    const QByteArray missing = QByteArrayLiteral("---;Чек незаписан;Нет информации о записи в журнал\r\n");
+    const QByteArray written = QByteArrayLiteral("---;Чек записан;\r\n");
+    struct Case {
+        const char *what;
+        bool endLineCut;  // the end line's write is cut, else the receipt's
+    };
+    for (const Case &c : {Case{"the receipt's lines", false}, Case{"the end line", true}}) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        receipt(1, 100);
+        ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
+        ASSERT_TRUE(js.chekEndLog(0, QString()));
+        receipt(2, 200);
+        const QByteArray second = js.getSymChek(&chek).toUtf8();
+        if (c.endLineCut) {
+            ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
+        }
+        const QByteArray kept = readBytes(path);
+        {
+            // the receipt's end record, or the end line, cut in its middle
+            DiskStopsMidWrite stop(path, quint64(c.endLineCut ? written.size() / 2 : second.size() - 20));
+            ASSERT_TRUE(stop.ready());
+            EXPECT_FALSE(c.endLineCut ? js.chekEndLog(0, QString()) : js.chekToLog(&chek, 0, 0));
+            ASSERT_TRUE(stop.stopped());
+        }
+        forgetFailedAppend(path);  // the program started again knows of no failed append
+        ASSERT_FALSE(readBytes(path).endsWith('\n')) << "the write is torn";
+        const QByteArray whole = c.endLineCut ? kept : kept + second.left(second.lastIndexOf("\r\n", second.size() - 3) + 2);
+        // The reader takes no receipt from the torn line: the second one is
+        // open (its end record cut short) or ended by no end line read.
+        int kind = -1, fr = -1;
+        const QStringList back = js.chekFromLog(&kind, &fr);
+        if (c.endLineCut) {
+            EXPECT_EQ(kind, 2);
+            EXPECT_EQ(js.chekSlToBa(back), chek.getChek());
+        } else {
+            EXPECT_TRUE(back.isEmpty()) << back.join(QStringLiteral(" | ")).toStdString();
+        }
+        // The next receipt goes behind the last whole line.
+        receipt(3, 300);
+        ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
+        const QByteArray third = js.getSymChek(&chek).toUtf8();
+        EXPECT_EQ(readBytes(path).toStdString(), (whole + missing + third).toStdString());
+        EXPECT_EQ(js.chekSlToBa(js.chekFromLog(&kind, &fr)), chek.getChek());
+        EXPECT_EQ(kind, 2);
+    }
+}
+
+// The protocol's end is read back from its end, however long the shift:
+// a receipt reads a few blocks of it. An end that is no line of the
+// program's (longer than any line, no line end) is kept and the receipt
+// starts on a line of its own.
+TEST_F(JrnSmenWrite, AReceiptReadsTheProtocolsEndOnly)
+{
+    Jrn &j = m.model;
+    JCCRepr store;
+    JrnCurCh chek;
+    ASSERT_TRUE(chek.init(j.recLen, 100, &store, QStringLiteral("t"), 0));
+    chek.clearServ();
+    ASSERT_GE(chek.putRec(kas("CHEKNACH", 1)), 0);
+    ASSERT_GE(chek.putRec(j.creSum1Rec(QStringLiteral("ITOG"), 100, 0)), 0);
+    ASSERT_GE(chek.putRec(kas("CHEKKON", 1, 1)), 0);
+    const QByteArray text = js.getSymChek(&chek).toUtf8();
+    const QByteArray missing = QByteArrayLiteral("---;Чек незаписан;Нет информации о записи в журнал\r\n");
+    const QString path = dat(QStringLiteral("pkm.jrn.log"));
+    QByteArray shift;
+    for (int i = 0; i < 20000; ++i)
+        shift += text + QByteArrayLiteral("---;Чек записан;\r\n");
+    ASSERT_TRUE(writeBytes(path, shift + text));
+    {
+        ReadCounter reads(work.path());
+        ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
+        EXPECT_LE(reads.total(), 3u * 4096) << reads.text();
+    }
+    EXPECT_TRUE(readBytes(path) == shift + text + missing + text);
+    // An end of no line of the program's.
+    const QByteArray junk(100 * 1024, 'x');
+    ASSERT_TRUE(writeBytes(path, text + junk));
+    ASSERT_TRUE(js.chekToLog(&chek, 0, 0));
+    EXPECT_TRUE(readBytes(path) == text + junk + "\r\n" + missing + text);
 }
 
 TEST_F(JrnSmenWrite, LastWriteSurvivesExit)

@@ -6,8 +6,9 @@
 // renames, removals: EIO), and once a FileStopsMidWrite has stopped its
 // file, nothing more of this thread reaches that file (the same, and an open
 // that truncates it); while a FileReadFails lives, reads of this thread
-// from its file fail (EIO) past its bytes; while a RemovalFails lives, its
-// file cannot be removed (EIO); while a RenameOntoFails lives, no file can
+// from its file fail (EIO) past its bytes; while a ReadCounter lives, the
+// bytes this thread reads from regular files are counted; while a
+// RemovalFails lives, its file cannot be removed (EIO); while a RenameOntoFails lives, no file can
 // take its name by a rename, a link or an open that makes it (EIO). The
 // program's own definitions come before the C library's for the Qt libraries
 // too (the test programs export them); each forwards to the system call.
@@ -19,6 +20,7 @@
 #include "support/FileSizeLimitHooks.h"
 
 #include "support/CutDisk.h"
+#include "support/ReadCounter.h"
 
 #include "common/FileUtils.h"
 
@@ -395,6 +397,8 @@ bool readAllows(int fd, size_t *n)
 
 ssize_t readDone(int fd, ssize_t got)
 {
+    if (z7test::ReadCounter *c = z7test::readCounter())
+        c->note(fd, got);
     z7test::ReadStop &s = z7test::readStop;
     if (s.on && got > 0 && fd > 2) {
         struct stat st;

@@ -161,6 +161,44 @@ TEST_F(TabDsrXml, MultiRecordCopyWithSeparatorsAndPadding)
               r0 + r1 + m->dfltRec + m->dfltRec + m->dfltRec);
 }
 
+// A text in UTF-8 is written as its text, whatever its bytes: plain UTF-8
+// with characters to escape, and bytes a reader would not take as they are
+// (not UTF-8, a byte order mark, a character beyond the basic plane, an
+// encoded half of a pair, one that is no character), each as the text read
+// from them gives it; the items of a field of named items, coming back, the
+// same each time.
+TEST_F(TabDsrXml, ATextInUtf8IsWrittenAsItsTextWhateverItsBytes)
+{
+    const QList<QByteArray> bytes{QByteArray("\xd0\xa5\xd0\xbb\xd0\xb5\xd0\xb1 <&>\"',' \xc2\xab\xc2\xbb"),
+                                  QByteArray("a\xff\xfe b"),
+                                  QByteArray("\xef\xbb\xbf\xd0\x94\xd0\xb0"),
+                                  QByteArray("\xc0\x80 \xe0\x80\x80"),
+                                  QByteArray("\xf0\x9f\x98\x80 x"),
+                                  QByteArray("\xed\xa0\x80 \xef\xbf\xbe \xef\xb7\x90"),
+                                  QByteArray("\xd0"),
+                                  QByteArray("end\xe2\x82")};
+    BinFldDsr *name = TabDsr::getTabFld(m, QStringLiteral("имя"));
+    ASSERT_NE(name, nullptr);
+    QByteArray all;
+    QString want = QString::fromUtf8(decl) + QStringLiteral(" <nr n=\"M\" rows=\"0\"  flds=\"код,имя,вид\" sep=\",\" >\r\n");
+    for (int i = 0; i < bytes.size(); ++i) {
+        QByteArray r = rec(m, {QString::number(i), QString(), i % 2 ? "+" : "-"});
+        ASSERT_LE(bytes.at(i).size(), name->len);
+        r.replace(name->offset, bytes.at(i).size(), bytes.at(i));
+        all += r;
+        // what the text read from the bytes is, escaped with the separator's marker
+        QString text = TabDsr::stringFromRec(&r, name, QStringLiteral("0,r, "));
+        text.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+        text.replace(QLatin1Char('>'), QStringLiteral("&gt;")).replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+        text.replace(QLatin1Char('\''), QStringLiteral("&apos;")).replace(QLatin1Char(','), QStringLiteral("&quot;sep&quot;"));
+        want += QStringLiteral("  <ri n=\"%1\" v=\"%1,%2,%3\" />\r\n").arg(i).arg(text, i % 2 ? "+" : "-");
+    }
+    want += QStringLiteral(" </nr>\r\n");
+    ASSERT_TRUE(fk.setFile("/prm/m.bin", all));
+    ASSERT_TRUE(reg.fileToXmlFile("m.bin", "prm", true)) << reg.getErrText().toStdString();
+    EXPECT_EQ(readText(xmlPath("m.bin.xml")).toStdString(), want.toStdString());
+}
+
 // Values shared by neighbouring rows (the same name twice, a flag that
 // comes back) are written as each row holds them.
 TEST_F(TabDsrXml, RowsSharingValuesWithTheRowBefore)

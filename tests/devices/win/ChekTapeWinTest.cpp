@@ -105,6 +105,25 @@ TEST_F(ChekTape, BoldLinesCutsAndBlocks)
     EXPECT_EQ(win->leOstatok->text(), QStringLiteral("95"));
 }
 
+// A long shift's tape: the window keeps its last lines, in order, and the
+// last one printed shows; the print file has them all.
+TEST_F(ChekTape, TheWindowKeepsTheLastLinesPrinted)
+{
+    setPaper(QStringLiteral("100000"));
+    win->teChekTape->clear();
+    const int n = ChekTapeWin::kLinesKept + 500;
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << QStringLiteral("СТРОКА %1").arg(i);
+    win->appendLines(lines.mid(0, n / 2));
+    for (int i = n / 2; i < n; ++i)
+        ASSERT_EQ(sim.printLine(lines.at(i), 1), 0);
+    EXPECT_EQ(tapeLines(), lines.mid(n - ChekTapeWin::kLinesKept));
+    QScrollBar *bar = win->teChekTape->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(readText(sim.tapePath()).contains(lines.last()));
+}
+
 TEST_F(ChekTape, ReceiptOnTheTapeAndPaperOutQuestion)
 {
     ASSERT_EQ(sim.smenaOtkr(3, QStringLiteral("Иванова"), true), 0);
