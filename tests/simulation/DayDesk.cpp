@@ -216,6 +216,8 @@ QString DayDesk::play(const Day &day)
             e = !cutHere ? runStep(s) : cut->counting ? countStep(s) : cutStep(s);
         if (e.isEmpty() && faults.isEmpty())
             checkShift();
+        if (e.isEmpty() && faults.isEmpty())
+            checkParties();
         if (!e.isEmpty())
             faults.prepend(e);
         if (failedFatally())

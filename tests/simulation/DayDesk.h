@@ -12,6 +12,7 @@
 
 #include "DayCuts.h"
 #include "DayLedger.h"
+#include "DayParties.h"
 #include "DayStep.h"
 
 #include "admin/KasAdmRpt.h"
@@ -101,7 +102,10 @@ private:
     QString receiptLeftOnDisk(int done) const;
     [[nodiscard]] bool splitInMemoryOnly(const QString &back, const QStringList &asWas, int done) const;
     [[nodiscard]] bool markWhole(int from) const;
-    bool terminalAskedLeft(JrnCurCh *c);
+    // Whether the receipt holds a mark of an operation asked of a party
+    // (the terminal's card operation, or by its text another's) whose
+    // answer never came.
+    bool terminalAskedLeft(JrnCurCh *c, const QString &mark = QStringLiteral("Пинпад: операция по карте запрошена"));
     QString refundsInJournal(const QString &rrn, int chekType);
     QString handBackOf(JrnCurCh *c, Money total);
     [[nodiscard]] QString finishOpen(size_t state);
@@ -375,10 +379,19 @@ private:
     // the SBP payment (DayDeskSbp.cpp)
     [[nodiscard]] QString sbpSale(const Step &s);
     [[nodiscard]] QString sbpUp();
+    [[nodiscard]] QString sbpStart();
     [[nodiscard]] bool payTable(const QString &table, const QString &fn, BinTabDsr **dsr, QString *file);
     [[nodiscard]] QString payRow(const QString &fn, const BinTabDsr *dsr, int kind, bool on);
     std::shared_ptr<struct SbpBank> bank;  // the loopback bank, made at the first SBP step
-    int sbpPayments = 0;
+    // An SBP step's receipt finished after a cut on the till as the step
+    // had it: the bank's component started again, the SBP row in place.
+    [[nodiscard]] QString sbpTill(bool on);
+
+    // the parties outside the till (DayDeskParties.cpp): their exchanges
+    // with the step, and their ledgers checked after every step
+    PartyExchanges exchanges;
+    void checkParties();
+    std::set<int> sbpSeen;  // the bank's transactions the journals showed registered
 
     // the bonus payment (DayDeskBonus.cpp)
     [[nodiscard]] QString bonusUp();
