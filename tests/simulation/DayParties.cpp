@@ -141,10 +141,14 @@ SbpBankPeer::SbpBankPeer(PartyExchanges *exchanges, const char *merchantId) : ex
                 }
                 requests << req;
                 const QByteArray a = take(req);
-                if (t == PartyExchanges::Take::Silent || a.isEmpty()) {
+                // The power gone, the connection goes with it; a bank that
+                // does not answer keeps it open, the till waiting its time.
+                if (t == PartyExchanges::Take::Silent) {
                     s->abort();
                     return;
                 }
+                if (a.isEmpty())
+                    return;
                 s->write(a);
                 s->disconnectFromHost();
                 if (ex)
