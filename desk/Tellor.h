@@ -1672,6 +1672,16 @@ public:
     QString egaisDublInfo;
     int egaisErrCode = 0;
     QString egaisErrText;
+    // The EGAIS cheque's mark in the open receipt (TellorEgaisSent.cpp):
+    // put and saved before the cheque goes (false, the cashier told and the
+    // mark gone, when the disk did not take it: the cheque does not go);
+    // taken out once the module answered or the exchange failed.
+    [[nodiscard]] bool markEgaisSent(const QString &title);
+    void settleEgaisSent();
+    // A receipt back after a restart with the mark: the cashier says
+    // whether the module took the cheque. 0 not taken (to be sent again),
+    // 2 taken (the marks reported, the receipt saved), 1 refused (told).
+    [[nodiscard]] int egaisLeftSent(const QString &title);
     // Promotions.
     [[nodiscard]] int testSkdAct();
     [[nodiscard]] bool ifSkdAct(const QString &code);

@@ -26,7 +26,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
+
+namespace z7test {
+class UtmPeer;
+}
 
 namespace sim {
 
@@ -415,6 +420,19 @@ private:
     int deferredBefore = 0;  // the deferred receipts stored as the deferred step began
     [[nodiscard]] QString deferredCash(const Step &s);
     std::shared_ptr<struct DeferTill> defer;  // EGAIS and its transport module, made at the first deferred step
+    // strong alcohol within its hours, its EGAIS cheque (DayDeskAlcohol.cpp)
+    [[nodiscard]] QString alcoholSale(const Step &s);
+    [[nodiscard]] QString alcoholRun(const Step &s);
+    // The step's lines keyed in but its bottles (the loaf, in a step of
+    // EGAIS): what failed, or empty.
+    [[nodiscard]] QString linesBeforeBottles(const Step &s, std::vector<LedgerLine> *lines);
+    void checkEgais();
+    // Whether the module took a cheque of every bottle of the receipt.
+    bool egaisTook(JrnCurCh *c);
+    QStringList receiptMarks(JrnCurCh *c);  // the marks of the receipt's bottles
+    // The transport module's requests as exchanges of the step.
+    void utmExchanges(z7test::UtmPeer *peer);
+    std::map<QString, QStringList> egaisReceipts;  // the journal's sales seen with bottles: their marks
     // a receipt split over two registers (DayDeskSplit.cpp)
     [[nodiscard]] QString secondUp();
     // Whether a sale's number, typed for a return, finds the second

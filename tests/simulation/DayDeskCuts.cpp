@@ -673,10 +673,15 @@ QString DayDesk::cutStep(const Step &s)
             std::unique_ptr<TerminalOn> terminalAt;
             if (cut->lastKeyAtTerminal && pinpad != term.get())
                 terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
+            // (the bottles' key with EGAIS at the desk, as the step typed it)
+            if (s.kind == Kind::Alcohol)
+                deferredTill(true);
             if (s.kind == Kind::CashierTable)
                 typeAsTableCashier(again);
             else
                 typeKeys(again);
+            if (s.kind == Kind::Alcohol)
+                deferredTill(false);
             cut->typedAgain = true;
         }
     }
@@ -800,7 +805,7 @@ QString DayDesk::cutStep(const Step &s)
         if (failedFatally())
             e = QStringLiteral("the desk does not open after the cut");
     }
-    if (e.isEmpty() && s.kind == Kind::Deferred)
+    if (e.isEmpty() && (s.kind == Kind::Deferred || s.kind == Kind::Alcohol))
         deferredTill(true);
     if (e.isEmpty() && c.registers[size_t(state)].key.section(QLatin1Char(','), 1, 1)
                            != c.registers.front().key.section(QLatin1Char(','), 1, 1)) {
@@ -848,7 +853,7 @@ QString DayDesk::cutStep(const Step &s)
         if (e.isEmpty())
             e = back;
     }
-    if (s.kind == Kind::Deferred)
+    if (s.kind == Kind::Deferred || s.kind == Kind::Alcohol)
         deferredTill(false);
     skidka = nullptr;
     if (e.isEmpty() && faults.isEmpty()) {
@@ -1188,7 +1193,8 @@ QString DayDesk::finishOpen(size_t state)
     const bool askedLeft
         = c.receipts[upTo].text != back
           && (terminalAskedLeft(desk->pjcc)
-              || terminalAskedLeft(desk->pjcc, QStringLiteral("СБП: ожидается оплата QR-кода")));
+              || terminalAskedLeft(desk->pjcc, QStringLiteral("СБП: ожидается оплата QR-кода"))
+              || terminalAskedLeft(desk->pjcc, QStringLiteral("ЕГАИС: чек отправлен в УТМ")));
     if (c.receipts[upTo].text == back) {
         for (size_t i = upTo + 1; i-- > 0 && c.receipts[i].text == back;)
             if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
@@ -1345,10 +1351,15 @@ QString DayDesk::finishOpen(size_t state)
     const auto answerMade = [&] {
         for (QWidget *w : QApplication::allWidgets()) {
             auto *d = qobject_cast<DlgErrWin *>(w);
-            if (!d || d->isHidden() || !d->teText->toPlainText().contains(QStringLiteral("могла пройти до сбоя питания")))
+            // (an EGAIS cheque the module may have taken: the cashier sees
+            // the module's cheques)
+            const bool egais = d && d->teText->toPlainText().contains(QStringLiteral("мог быть принят УТМ"));
+            if (!d || d->isHidden()
+                || !(egais || d->teText->toPlainText().contains(QStringLiteral("могла пройти до сбоя питания"))))
                 continue;
-            const bool made = term && (byNumber ? term->rrnCounter == c.slips
-                                                : L.termCount > c.start.termCount && term->kolOpl == L.termCount);
+            const bool made = egais ? egaisTook(desk->pjcc)
+                              : term && (byNumber ? term->rrnCounter == c.slips
+                                                  : L.termCount > c.start.termCount && term->kolOpl == L.termCount);
             keys.last() += QStringLiteral(" [asked whether the terminal made it: %1]")
                                .arg(made ? QStringLiteral("made") : QStringLiteral("not made"));
             madeBefore = madeBefore || made;

@@ -28,6 +28,7 @@ Money slipMoney(const QString &t)
 
 void DayDesk::checkParties()
 {
+    checkEgais();
     if (!bank)
         return;
     const Jrn &jr = j();

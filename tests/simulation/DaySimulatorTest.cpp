@@ -306,7 +306,8 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
 // cancel, a receipt postponed and taken back, a credit and its payment,
 // returns by receipt (whole, a part of a line, the rest later), cash-in,
 // payout, the paper-out retry, the register's refusal and retry, the bank's
-// other amount, the Z, and a sale of the next shift.
+// other amount, the Z, a sale of the next shift, and bottles sold with their
+// EGAIS cheque.
 sim::Day representativeDay()
 {
     static const char *const steps[] = {
@@ -335,6 +336,7 @@ sim::Day representativeDay()
         "card-term 0x1 a=0 b=2",
         "z a=0 b=0",
         "sale 0x1 exact a=0 b=0",
+        "alcohol 0x1 a=1 b=0",
     };
     sim::Day day;
     for (const char *t : steps) {
@@ -361,7 +363,7 @@ TEST_P(DayCuts, EveryChangeOfTheStepCut)
                                      << r.failing.join(QStringLiteral("\n\n")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 25),
+INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 26),
                          [](const ::testing::TestParamInfo<int> &i) {
                              QString kind = representativeDay()[size_t(i.param)].text().section(QLatin1Char(' '), 0, 0);
                              kind.replace(QLatin1Char('-'), QLatin1Char('_')).replace(QLatin1Char('+'), QLatin1Char('_'));
