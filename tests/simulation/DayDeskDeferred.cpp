@@ -9,6 +9,7 @@
 
 #include "../desk/EgaisDeskSetUp.h"
 
+#include "app/ProgramGlobals.h"
 #include "egais/EgaisGlob.h"
 #include "journal/JrnCurCh.h"
 #include "tables/TabDsr.h"
@@ -257,8 +258,9 @@ void DayDesk::deferredTill(bool on)
     nt.dsrSfp = d.dsrSfp;
     const Money bottle = shopGoods()[kBottle].price;
     QObject::connect(&d.answer, &QTimer::timeout, [this, &d, bottle] {
+        // (the desk's prompt of a mark; a price it asks is the step's keys')
         Tellor *t = desk.get();
-        if (!t || t->txtInpDone)
+        if (!t || t->txtInpDone || t->curOpers != kasegaismarkas)
             return;
         int bottles = 0;
         for (int i = 0; i < t->pjcc->getRecCount(); ++i) {
