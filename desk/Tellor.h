@@ -1581,8 +1581,22 @@ public:
 
     // SBP payment.
     [[nodiscard]] int koSbp(int kind, int summa);
-    [[nodiscard]] int oplSbp(int summa);
+    // Runs the SBP component for summa; paid, the receipt holds the payment
+    // record `paid`.
+    [[nodiscard]] int oplSbp(int summa, const QByteArray &paid);
     QString sbpErrText;
+    // A receipt back after a restart with the mark of an SBP code whose
+    // wait never ended (TellorSbpAsked.cpp): the bank asked about it. The
+    // SBP key's answer (paid: registered; the bank's word not known or the
+    // new wait not paid: told, the receipt unpaid), or -1 when the receipt
+    // holds no such code (any more) and a new one may be asked.
+    [[nodiscard]] int sbpLeftAsked(int kind);
+    // Whether a payment of kind may be taken with an SBP code left waiting:
+    // false (the cashier told) while the receipt holds one and kind is not
+    // the SBP key's, which settles it first.
+    [[nodiscard]] bool sbpSettledFor(int kind);
+    // The cashier told at the opening of a receipt back with such a code.
+    void tellSbpLeftAsked();
 
     // Copies on the additional printers.
     void avtDopPrnChek();
@@ -1700,6 +1714,16 @@ public:
     QString egaisDublInfo;
     int egaisErrCode = 0;
     QString egaisErrText;
+    // The EGAIS cheque's mark in the open receipt (TellorEgaisSent.cpp):
+    // put and saved before the cheque goes (false, the cashier told and the
+    // mark gone, when the disk did not take it: the cheque does not go);
+    // taken out once the module answered or the exchange failed.
+    [[nodiscard]] bool markEgaisSent(const QString &title);
+    void settleEgaisSent();
+    // A receipt back after a restart with the mark: the cashier says
+    // whether the module took the cheque. 0 not taken (to be sent again),
+    // 2 taken (the marks reported, the receipt saved), 1 refused (told).
+    [[nodiscard]] int egaisLeftSent(const QString &title);
     // Promotions.
     [[nodiscard]] int testSkdAct();
     [[nodiscard]] bool ifSkdAct(const QString &code);

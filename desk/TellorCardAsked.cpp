@@ -143,6 +143,9 @@ int Tellor::terminalLeftAsked(bool cancellable, bool askCashier, const QString &
 
 bool Tellor::askedSettledFor(int kind)
 {
+    // An SBP code the buyer may have paid before a restart first.
+    if (!sbpSettledFor(kind))
+        return false;
     // A kind the terminal pays settles the mark itself before it asks the
     // terminal (oplKreKrt); cash and SBP would take the money a second time.
     if (kind >= 2 && kind <= 4 && !isSbpKind(kind))

@@ -162,13 +162,34 @@ int Tellor::testEgaisMarkaTov(JrnCurCh *chek, bool postpone)
         return 2;
     if (sup == 1)
         return 0;
+    // The open receipt's cheque goes only with the disk saying so; one sent
+    // before a restart, its answer lost, is settled first.
+    const QString title = QStringLiteral("Продажа алкоголя");
+    if (chek == pjcc) {
+        const int left = egaisLeftSent(title);
+        if (left == 1)
+            return 2;
+        if (left == 2)
+            return 0;
+        if (!markEgaisSent(title))
+            return 2;
+    }
     keyLock = true;
     const TypeAlkChekRez ans = pegaiskas->putAlkChek(chek, false, parentWid);
     egaisErrCode = ans.rc;
     egaisErrText = QString(ans.msg).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     keyLock = false;
-    if (ans.rc == 0)
+    // The answer is in the receipt; it goes to the disk in the mark's place.
+    if (chek == pjcc)
+        settleEgaisSent();
+    if (ans.rc == 0) {
+        // The module has the cheque: the receipt's file says so before
+        // anything else is written, or a power cut before its registration
+        // brought it back unsent, and its bottles went to the module again.
+        if (chek == pjcc)
+            saveChekOrTell(title);
         return 0;
+    }
     const bool supOn = nastrterm && nastrterm->isEgaisSup();
     if (supOn && ans.rc != -1) {
         if (pegaiskas->zaprOtlChek

@@ -513,6 +513,7 @@ void Tellor::otkrChekBack()
     pjcc->outCurChek(-1);
     outPoditog();
     outChekStat();
+    tellSbpLeftAsked();
     if (inRegistration) {
         // Its registration had begun and the register has not finished it
         // (it holds it open, or could not tell): the receipt stays on the

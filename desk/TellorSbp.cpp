@@ -15,6 +15,11 @@
 int Tellor::koSbp(int kind, int summa)
 {
     pjcc->tovReport();
+    // A code shown to the buyer before a restart, its answer lost: the bank
+    // tells first whether the buyer paid it.
+    const int left = sbpLeftAsked(kind);
+    if (left >= 0)
+        return left;
     if (cntOplat() != 0) {
         outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("СБП. Оплаты уже есть."));
         return 1;
@@ -30,18 +35,17 @@ int Tellor::koSbp(int kind, int summa)
         outError(1, QStringLiteral("Закрытие чека."), QStringLiteral("Оплата по СБП по двум ФР нереализована."));
         return 1;
     }
-    // The payment stands in the receipt while the bank is asked, so that
-    // the receipt's file takes it in the one write that takes the bank's
-    // slip once the buyer has paid (a power cut between two writes left
-    // the slip without the payment, and the receipt was then paid again);
-    // the bank not paying, it goes.
+    // The payment record goes into the receipt with the bank's slip, in the
+    // one write that takes the bank's answer once the buyer has paid (a
+    // power cut between two writes left the slip without the payment, and
+    // the receipt was then paid again); the code's mark before it is the
+    // receipt's alone, so that no write while the buyer pays holds a payment
+    // the bank has not made.
     pjcc->tovReport();
     const int pay = pjcc->getRecCount();
-    chekPut(pjcc, jrn->creSum1Rec(oplOpr(kind), pjcc->itog, 0));
-    const int rc = oplSbp(summa);
+    const QByteArray paid = jrn->creSum1Rec(oplOpr(kind), pjcc->itog, 0);
+    const int rc = oplSbp(summa, paid);
     if (rc != 0) {
-        if (pjcc->getRecCount() > pay)
-            pjcc->remRec(pay);
         pjcc->tovReport();
         outError(rc, QStringLiteral("Оплата по СБП."), sbpErrText);
         if (dqrPok)
@@ -60,7 +64,7 @@ int Tellor::koSbp(int kind, int summa)
     return koItog(QStringLiteral("koSbp:"), false, true);
 }
 
-int Tellor::oplSbp(int summa)
+int Tellor::oplSbp(int summa, const QByteArray &paid)
 {
     sbpErrText.clear();
     const int type = pjcc && jrn ? jrn->getChekType(pjcc->getRec(0)) : 0;
@@ -69,13 +73,17 @@ int Tellor::oplSbp(int summa)
         return 1;
     }
     if (psbpavt) {
+        // The cashier confirms what the buyer's phone shows: no code of the
+        // till's, nothing to settle after a restart.
         const int rc = psbpavt->sbpOpl(summa, pjcc, nullptr);
         if (rc != 0)
             sbpErrText = psbpavt->getErrText(rc);
+        else
+            chekPut(pjcc, paid);
         return rc;
     }
     if (prfbsbpparm) {
-        const int rc = prfbsbpparm->sbpOpl(summa, pjcc, nullptr);
+        const int rc = prfbsbpparm->sbpOpl(summa, pjcc, nullptr, paid);
         if (rc != 0)
             sbpErrText = prfbsbpparm->getErrText(rc);
         return rc;

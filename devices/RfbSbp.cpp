@@ -112,6 +112,15 @@ int RfbSbp::sbpOpl(const QString &text, int summa)
     return rc != 0 ? rc : rplGetQr();
 }
 
+void RfbSbp::restore(const QString &id, int summa, const QString &load)
+{
+    qrId = id;
+    sumKop = summa;
+    payload = load;
+    paymentStatus.clear();
+    jsonPay.clear();
+}
+
 int RfbSbp::getQr()
 {
     if (dbg)

@@ -29,6 +29,10 @@ public:
     [[nodiscard]] int getPay();
     // Queries every five seconds while the payment is not made.
     [[nodiscard]] int waitEndPay();
+    // The code registered before a restart, to be asked about again: its
+    // identity, sum and payload (empty when not known); the last payment
+    // reply forgotten.
+    void restore(const QString &id, int summa, const QString &load);
 
     QString getPayLoad() const { return payload; }
     QString getQrUrl() const { return qrUrl; }

@@ -92,6 +92,19 @@ QString RfbSbpParm::lastFile() const
     return srabPath + QStringLiteral("/dat/rfbsbp.last");
 }
 
+namespace {
+
+const char kMarkHead[] = "СБП: ожидается оплата QR-кода ";
+const char kMarkSum[] = " на сумму ";
+
+QString markText(const QString &qrId, int summa)
+{
+    return QString::fromUtf8(kMarkHead) + qrId + QString::fromUtf8(kMarkSum)
+           + TabDsr::int64ToStr(summa, BinFldDsr::SUMMA, QString()).trimmed();
+}
+
+} // namespace
+
 // The registered code goes to the disk before the buyer can see it: a till
 // restarted during the wait still knows which payment to ask about.
 bool RfbSbpParm::saveLast()
@@ -100,7 +113,8 @@ bool RfbSbpParm::saveLast()
         return true;
     QDir().mkpath(srabPath + QStringLiteral("/dat"));
     const QByteArray text = (rfbSbp->qrId + QLatin1Char('\n') + rfbSbp->order + QLatin1Char('\n')
-                             + QString::number(rfbSbp->sumKop) + QLatin1Char('\n'))
+                             + QString::number(rfbSbp->sumKop) + QLatin1Char('\n') + rfbSbp->getPayLoad()
+                             + QLatin1Char('\n'))
                                 .toUtf8();
     if (saveFileWhole(lastFile(), text))
         return true;
@@ -115,7 +129,7 @@ void RfbSbpParm::loadLast()
     QFile f(lastFile());
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QStringList parts = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList parts = QString::fromUtf8(f.read(4096)).split(QLatin1Char('\n'));
     if (parts.size() < 3)
         return;
     bool ok = false;
@@ -127,7 +141,64 @@ void RfbSbpParm::loadLast()
     rfbSbp->sumKop = sum;
 }
 
-int RfbSbpParm::sbpOpl(int summa, JrnCurCh *ch, QWidget *parent)
+QString RfbSbpParm::lastPayload(const QString &qrId) const
+{
+    QFile f(lastFile());
+    if (srabPath.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList parts = QString::fromUtf8(f.read(4096)).split(QLatin1Char('\n'));
+    return parts.size() >= 4 && parts.at(0) == qrId ? parts.at(3) : QString();
+}
+
+int RfbSbpParm::markAt(JrnCurCh *c, QString *qrId, int *summa)
+{
+    if (!c || !jrn)
+        return -1;
+    const int kErr = jrn->getKop(QStringLiteral("PPERR"));
+    const QString head = QString::fromUtf8(kMarkHead);
+    for (int i = c->getRecCount() - 1; i >= 0; --i) {
+        QByteArray r = c->getRec(i);
+        if (jrn->getOper(&r) != kErr)
+            continue;
+        const QString t = TabDsr::stringFromRec(&r, jrn->txtText, QString()).trimmed();
+        const int at = t.lastIndexOf(QString::fromUtf8(kMarkSum));
+        if (!t.startsWith(head) || at < head.size())
+            continue;
+        bool ok = false;
+        const qint64 sum = TabDsr::strToInt64(t.mid(at + QString::fromUtf8(kMarkSum).size()), BinFldDsr::SUMMA, &ok);
+        if (qrId)
+            *qrId = t.mid(head.size(), at - head.size());
+        if (summa)
+            *summa = ok ? int(sum) : -1;
+        return i;
+    }
+    return -1;
+}
+
+bool RfbSbpParm::markKept(int code)
+{
+    return code == 4 + 100 || code == 5 + 100 || code == 6 + 100;
+}
+
+bool RfbSbpParm::putMark()
+{
+    if (!chek || !jrn)
+        return true;
+    const QString text = markText(rfbSbp->qrId, rfbSbp->sumKop);
+    const int n = chek->putRec(jrn->creTXT(QStringLiteral("PPERR"), text));
+    // The mark must read back whole: one cut short would name another code.
+    QString id;
+    int sum = 0;
+    const bool whole = n >= 0 && markAt(chek, &id, &sum) == n && id == rfbSbp->qrId && sum == rfbSbp->sumKop;
+    if (whole && chek->toFile())
+        return true;
+    if (n >= 0)
+        static_cast<void>(chek->remRec(n)); // the mark just placed, the last record
+    SysLog::logErrT(QStringLiteral("RfbSbpParm. Отметка QR-кода %1 не записана в чек.").arg(rfbSbp->qrId));
+    return false;
+}
+
+int RfbSbpParm::sbpOpl(int summa, JrnCurCh *ch, QWidget *parent, const QByteArray &paid)
 {
     if (initRez != 0)
         return initRez;
@@ -138,12 +209,45 @@ int RfbSbpParm::sbpOpl(int summa, JrnCurCh *ch, QWidget *parent)
     if (reg != 0)
         return reg + offset;
     // A code the disk does not know is never shown: after a restart the
-    // report would ask about the one before it, paid for another receipt.
+    // report would ask about the one before it, paid for another receipt,
+    // and the receipt would be paid again by a new code.
     if (!saveLast())
         return 14;
+    if (!putMark())
+        return 15;
     if (dbg)
         qDebug() << "RfbSbpParm::sbpOpl qrUrl:" << rfbSbp->getQrUrl();
-    if (dqrPok)
+    return waitPay(parent, paid);
+}
+
+int RfbSbpParm::sbpSettle(JrnCurCh *ch, QWidget *parent, const QByteArray &paid)
+{
+    if (initRez != 0)
+        return initRez;
+    QString id;
+    int sum = 0;
+    if (markAt(ch, &id, &sum) < 0 || sum < 0)
+        return 16;
+    chek = ch;
+    chekLines.clear();
+    rfbSbp->restore(id, sum, lastPayload(id));
+    SysLog::logErrT(QStringLiteral("RfbSbpParm::sbpSettle: QR-код %1 на сумму %2, оплата не завершена до перезапуска")
+                        .arg(id, TabDsr::int64ToStr(sum, BinFldDsr::SUMMA, QString()).trimmed()));
+    const int rez = getStatLastPay();
+    if (rez == 0 || rez == 8 + offset) {
+        parentWidget = parent;
+        return endPay(rez, paid);
+    }
+    // The bank's word not known: the code may be paid; the mark stays.
+    if (rez != 9 + offset)
+        return rez;
+    // Not paid yet: the buyer may still pay the code, shown again.
+    return waitPay(parent, paid);
+}
+
+int RfbSbpParm::waitPay(QWidget *parent, const QByteArray &paid)
+{
+    if (dqrPok && !rfbSbp->getPayLoad().isEmpty())
         dqrPok->setQR(rfbSbp->getPayLoad());
     parentWidget = parent;
     setRptExecWin(parent);
@@ -167,12 +271,23 @@ int RfbSbpParm::sbpOpl(int summa, JrnCurCh *ch, QWidget *parent)
         slWait(paySec - i - 1);
     }
     delRptExecWin();
+    return endPay(rez, paid);
+}
+
+int RfbSbpParm::endPay(int rez, const QByteArray &paid)
+{
+    // The mark goes in the write of the bank's answer.
+    const int mark = markAt(chek);
+    if (mark >= 0)
+        static_cast<void>(chek->remRec(mark)); // found just above: it goes
     if (rez == 0) {
         if (dqrPok)
             dqrPok->putOK();
         // A payment the bank has taken stands; one that did not reach the
         // receipt or its file is in the error log with the bank's answer.
-        const bool kept = chkToJrn(QStringLiteral("BANKCHEK")) >= 0;
+        bool kept = chkToJrn(QStringLiteral("BANKCHEK")) >= 0;
+        if (chek && !paid.isEmpty())
+            kept = chek->putRec(paid) >= 0 && kept;
         // A payment the bank has taken must survive a restart of the till.
         if (chek && (!chek->toFile() || !kept)) {
             SysLog::logErrT(QStringLiteral("Райфайзен банк СБП: оплата принята, чек банка не записан в чек."));
@@ -183,6 +298,9 @@ int RfbSbpParm::sbpOpl(int summa, JrnCurCh *ch, QWidget *parent)
             dqrPok->putERROR();
         if (chek && rplToJrn() < 0)
             SysLog::logErrT(QStringLiteral("Райфайзен банк СБП: ответ банка не записан в чек."));
+        // The receipt's file holds the answer: the code is settled unpaid.
+        if (chek && !chek->toFile())
+            SysLog::logErrT(QStringLiteral("Райфайзен банк СБП: ответ банка не записан на диск."));
     }
     return rez;
 }
@@ -237,6 +355,10 @@ QString RfbSbpParm::getErrText(int code)
         return QStringLiteral("В журнале нет операции JSON_SBPRPL");
     case 14:
         return QStringLiteral("Не записан файл последней оплаты по СБП. Оплата не начата.");
+    case 15:
+        return QStringLiteral("QR-код не записан в чек на диске. Оплата не начата.");
+    case 16:
+        return QStringLiteral("В чеке нет QR-кода, ожидающего оплаты.");
     default:
         return QStringLiteral("Неизвестная ошибка %1").arg(code);
     }

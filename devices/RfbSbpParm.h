@@ -19,13 +19,18 @@ class RfbSbp;
 // made, declined or cancelled or the wait runs out, and writes the bank slip
 // ("BANKCHEK") and the bank's payment reply (the "SBPRPL" chain) into the
 // receipt. Results: 0 paid; 10, 11, 13 the set-up failed; 12 cancelled by
-// the operator; 14 the registered code could not be kept on the disk (the
-// buyer is not shown it); 100 plus a code of the client otherwise (109: not
-// paid in time).
+// the operator; 14 and 15 the registered code could not be kept on the disk
+// (the buyer is not shown it); 16 no code left waiting in the receipt; 100
+// plus a code of the client otherwise (109: not paid in time).
 //
 // The last registered QR code is kept in "dat/rfbsbp.last" of the work
 // folder, so the report "СБП: Проверка последней оплаты" asks about it after
-// a restart too.
+// a restart too. While the buyer may pay it, the receipt holds its mark, a
+// terminal error record ("PPERR") of a text of its own with the code's
+// identity and sum, on the disk before the buyer is shown the code: a
+// receipt back after a restart with the mark is settled with the bank
+// (sbpSettle) before anything pays it again. The wait's end takes the mark
+// out in the receipt's next write, the one that holds the bank's answer.
 class RfbSbpParm : public QObject, public DopReportSource
 {
     Q_OBJECT
@@ -38,8 +43,22 @@ public:
     // the client.
     [[nodiscard]] int init();
     // Pays the sum in kopecks for the open receipt; parent holds the
-    // progress window (may be null).
-    [[nodiscard]] int sbpOpl(int summa, JrnCurCh *chek, QWidget *parent);
+    // progress window (may be null). Paid, the receipt takes the bank's slip,
+    // its answer and the payment record `paid` (when given) in one write;
+    // not paid, the bank's last answer.
+    [[nodiscard]] int sbpOpl(int summa, JrnCurCh *chek, QWidget *parent, const QByteArray &paid = QByteArray());
+    // The receipt back after a restart with the mark of a code whose wait
+    // never ended: the bank asked about that code. Paid: 0, the receipt as
+    // sbpOpl leaves a paid one; declined: 108, the mark settled; not paid
+    // yet: the wait again, the code shown again, as sbpOpl's; the bank not
+    // reached or not answering: its code, the mark kept. 16 without a mark.
+    [[nodiscard]] int sbpSettle(JrnCurCh *chek, QWidget *parent, const QByteArray &paid = QByteArray());
+    // The receipt's mark of a code left waiting: its place (-1 none), with
+    // the code's identity and sum.
+    static int markAt(JrnCurCh *chek, QString *qrId = nullptr, int *summa = nullptr);
+    // Whether a result leaves the mark in the receipt: the bank's word on
+    // the code not known.
+    static bool markKept(int code);
     QString getErrText(int code);
     // One payment query of the last registered QR code: 0 paid, else 100
     // plus the client's code.
@@ -87,6 +106,18 @@ private:
     // False (logged) when the disk did not take the file.
     [[nodiscard]] bool saveLast();
     void loadLast();
+    // The registered code's mark into the receipt and its file; false (the
+    // mark taken out again) when the disk did not take it.
+    [[nodiscard]] bool putMark();
+    // The code on the QR display, the bank asked once a second until the
+    // wait ends; then the receipt's write of its answer. The result.
+    [[nodiscard]] int waitPay(QWidget *parent, const QByteArray &paid);
+    // The end of the wait with result rez: the mark out, the bank's answer
+    // (its slip and `paid` on 0) in, the receipt written; rez.
+    [[nodiscard]] int endPay(int rez, const QByteArray &paid);
+    // The payload "dat/rfbsbp.last" keeps for the code, empty when it keeps
+    // another's.
+    QString lastPayload(const QString &qrId) const;
 
     BinTabDsr *dsr = nullptr;
     QString fileName;

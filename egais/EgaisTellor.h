@@ -107,6 +107,10 @@ public:
 
     // ---- The cheque ----
     TypeAlkChekRez putAlkChek(JrnCurCh *chek, bool otmena, QWidget *parent);
+    // A cheque the module took before a restart, its answer lost with the
+    // power: the receipt's marks set as reported, with no ticket (none
+    // came); false when a record could not be changed.
+    [[nodiscard]] bool markTaken(JrnCurCh *chek);
     QByteArray chekAlkToHttp(bool otmena);
     QByteArray chekAlkV34ToHttp(bool otmena);
     void postChek(const QByteArray &xml);
@@ -224,6 +228,9 @@ private:
     // The receipt's lines marked and the ticket put: false when a record
     // could not be changed or put.
     [[nodiscard]] bool updateChek(bool otmena);
+    // The receipt's marks set as reported (or, otmena, as recalled): false
+    // when a record could not be changed.
+    [[nodiscard]] bool setReported(JrnCurCh *chek, bool otmena);
     // The bottle entries of the receipt as the builders' walk gives them.
     struct Bottle
     {

@@ -178,8 +178,18 @@ TypeAlkChekRez EgaisTellor::judgeReply(bool otmena)
 
 bool EgaisTellor::updateChek(bool otmena)
 {
+    const bool all = setReported(curChek, otmena);
+    return putEgaisKvit(curChek, (otmena && !kontrKraVskr) ? QStringLiteral("AVR") : QString()) >= 0 && all;
+}
+
+bool EgaisTellor::markTaken(JrnCurCh *chek)
+{
+    return chek && jrn && setReported(chek, false);
+}
+
+bool EgaisTellor::setReported(JrnCurCh *chek, bool otmena)
+{
     bool all = true;
-    JrnCurCh *chek = curChek;
     const Jrn &j = *jrn;
     bool inLine = false;
     for (int i = 0; i < chek->getRecCount(); ++i) {
@@ -203,7 +213,7 @@ bool EgaisTellor::updateChek(bool otmena)
         if (otmena && kopForKra(op))
             chek->setKopRec(jrn->getKop(jrn->getStrKop(op) + QStringLiteral("OTM")), i);
     }
-    return putEgaisKvit(chek, (otmena && !kontrKraVskr) ? QStringLiteral("AVR") : QString()) >= 0 && all;
+    return all;
 }
 
 // ---------------------------------------------------------------------------

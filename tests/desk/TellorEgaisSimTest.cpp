@@ -2,6 +2,7 @@
 // loopback transport module: registered with its reply in the journal and
 // its slip on the tape, or not registered at all while the module is silent.
 
+#include "CardDeskTest.h"
 #include "SimSaleDeskTest.h"
 
 #include "EgaisDeskSetUp.h"
@@ -9,9 +10,15 @@
 #include "egais/EgaisGlob.h"
 #include "egais/EgaisTellor.h"
 #include "net/Http.h"
+#include "support/CutDisk.h"
 #include "support/GlobalsGuard.h"
+#include "ui/DlgErrWin.h"
 
+#include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -58,6 +65,26 @@ protected:
         ASSERT_TRUE(err().isEmpty()) << err().toStdString();
         ASSERT_EQ(desk->pjcc->findRecKop(j().kopEGAISM1), 2) << "the mark after the line";
         type(QStringLiteral("OPL2"));
+    }
+    // The till made again from the disk after a power cut: the register as
+    // its files hold it, the journal, the receipt back open.
+    void startAgain()
+    {
+        TypeDopOborudFrParam p;
+        p.isMain = true;
+        ASSERT_LE(fr.init(p), 1);
+        ASSERT_TRUE(js.init());
+        lastFrStat = fr.stat(QStringLiteral("test"));
+        desk->pjcc->clear();
+        desk->chekStat = 0;
+        clearError();
+        desk->vvdRegBack();
+        desk->otmRegBack();
+        desk->testChekPriOtkr(0);
+        desk->pjcc->clear();
+        desk->otkrChekBack();
+        clearError();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt is back open";
     }
     QString tape() const
     {
@@ -124,6 +151,102 @@ TEST_F(TellorEgaisSimTest, ABottleIsReportedOnceBeforeItIsRegistered)
     EXPECT_EQ(withFirst, 1);
     EXPECT_EQ(withSecond, 2) << "the silent attempt and the one answered";
     EXPECT_EQ(journalRecs(QStringLiteral("EGAISURL")).size(), 2);
+}
+
+// The power goes once the till, the module having answered that it took
+// the cheque, writes anything but the open receipt's own file (the
+// registration's journal files): the till started again over what the disk
+// holds has the receipt back with the cheque taken, and registers it
+// without sending its bottle a second time.
+TEST_F(TellorEgaisSimTest, ACutAfterTheModuleTookTheChequeSendsItsBottleOnce)
+{
+    peer.on("POST", "/xml?type=ChequeEnum",
+            QByteArray("<A><url>https://example.invalid/?id=78</url><sign>5152</sign><ver>2</ver></A>"));
+    const QByteArray mark = QByteArray("22N") + QByteArray(65, 'C');
+    {
+        z7test::CutDisk disk(work.path());
+        ASSERT_TRUE(disk.ready());
+        bool answered = false;
+        peer.onAnswered = [&answered] { answered = true; };
+        disk.onChange = [&](int k) {
+            const QString c = disk.changes().constLast();
+            if (answered && !c.contains(QLatin1String("curchek")) && c != QLatin1String("sync dat"))
+                disk.cutAt(k, z7test::Tear::Before);
+        };
+        disk.count();
+        ASSERT_NO_FATAL_FAILURE(sell(mark));
+        peer.onAnswered = nullptr;
+        ASSERT_TRUE(disk.stopped()) << "the power went after the module's answer";
+        disk.powerOff();
+    }
+    ASSERT_EQ(peer.requests.size(), 1);
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    type(QStringLiteral("OPL2"));
+    EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+    EXPECT_EQ(peer.requests.size(), 1) << "the bottle went to the module once";
+    EXPECT_EQ(journalRecs(QStringLiteral("EGAISURL")).size(), 1);
+}
+
+// The power goes as the cheque goes to the module: before it has it, or
+// after it took it and before its answer reaches the till. The receipt back
+// holds the mark that the cheque went; the next payment key asks the
+// cashier, who sees the module's cheques, whether it took it: taken, the
+// receipt registers with no second cheque (and no ticket, none came); not,
+// the cheque goes again, once.
+TEST_F(TellorEgaisSimTest, ACutAsTheChequeGoesAsksWhetherTheModuleTookIt)
+{
+    peer.on("POST", "/xml?type=ChequeEnum",
+            QByteArray("<A><url>https://example.invalid/?id=79</url><sign>5153</sign><ver>2</ver></A>"));
+    struct Case {
+        const char *name;
+        z7test::UtmPeer::Admit admit;
+        bool taken;
+        int tickets;
+    };
+    const Case cases[] = {
+        {"the module never had it", z7test::UtmPeer::Admit::Never, false, 1},
+        {"the module took it, its answer lost", z7test::UtmPeer::Admit::Silent, true, 0},
+    };
+    char tail = 'D';
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.requests.clear();
+        const int tickets = journalRecs(QStringLiteral("EGAISURL")).size();
+        const QByteArray mark = QByteArray("22N") + QByteArray(65, tail++);
+        {
+            z7test::CutDisk disk(work.path());
+            ASSERT_TRUE(disk.ready());
+            disk.count();
+            disk.cutAt(std::numeric_limits<int>::max(), z7test::Tear::After);
+            peer.admit = [&disk, &c](const z7test::UtmRequest &) {
+                if (disk.down())
+                    return z7test::UtmPeer::Admit::Never;
+                disk.stopNow();
+                return c.admit;
+            };
+            ASSERT_NO_FATAL_FAILURE(sell(mark));
+            peer.admit = nullptr;
+            ASSERT_TRUE(disk.down());
+            disk.powerOff();
+        }
+        ASSERT_EQ(peer.requests.size(), c.taken ? 1 : 0);
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        QString asked;
+        z7test::answerQuestion([&asked, &c](QWidget *w) {
+            auto *d = qobject_cast<DlgErrWin *>(w);
+            ASSERT_NE(d, nullptr);
+            asked = d->teText->toPlainText();
+            (c.taken ? d->pbOK : d->pbCancel)->click();
+        });
+        type(QStringLiteral("OPL2"));
+        EXPECT_TRUE(asked.contains(QStringLiteral("мог быть принят УТМ"))) << asked.toStdString();
+        EXPECT_TRUE(err().isEmpty()) << err().toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
+        EXPECT_EQ(peer.requests.size(), 1) << "the module took the cheque once";
+        EXPECT_EQ(journalRecs(QStringLiteral("EGAISURL")).size(), tickets + c.tickets);
+        desk->koCancel(QStringLiteral("test"));
+    }
 }
 
 } // namespace

@@ -87,10 +87,21 @@ public:
                         r.method = first.value(0);
                         r.path = first.value(1);
                         buf->remove(0, head + 4 + len);
+                        const Admit a = admit ? admit(r) : Admit::Answer;
+                        if (a == Admit::Never) {
+                            s->abort();
+                            return;
+                        }
                         requests << r;
                         if (onRequest)
                             onRequest(r);
+                        if (a == Admit::Silent) {
+                            s->abort();
+                            return;
+                        }
                         answer(s, r);
+                        if (onAnswered)
+                            onAnswered();
                     }
                 });
             }
@@ -122,6 +133,13 @@ public:
     QHash<QByteArray, UtmReply> routes;
     // Told of each request as it arrives, before it is answered.
     std::function<void(const UtmRequest &)> onRequest;
+    // Asked of each request as it arrives, before anything else: whether
+    // the module takes and answers it, never has it (the connection gone,
+    // nothing recorded), or takes it and leaves it unanswered (the
+    // connection gone); and told once an answer went out.
+    enum class Admit { Answer, Never, Silent };
+    std::function<Admit(const UtmRequest &)> admit;
+    std::function<void()> onAnswered;
     // The body bytes of endless replies sent so far.
     qint64 endlessSent = 0;
 

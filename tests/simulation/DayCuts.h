@@ -13,6 +13,7 @@
 // the recovery, after every later step and at the day's end.
 
 #include "DayLedger.h"
+#include "DayParties.h"
 #include "DayStep.h"
 
 #include "support/CutDisk.h"
@@ -40,12 +41,15 @@ enum class Between {
 const char *betweenName(Between b);
 
 // A cut: the step (from 0), the change (from 1), the tear and what comes
-// between. As text: "cut-at <step from 1> <k> <tear> <between>".
+// between. As text: "cut-at <step from 1> <k> <tear> <between>". A cut at
+// an exchange with a party outside the till has k the exchange (from 1) and
+// its ask in the tear's place ("cut-at 6 2 ask-taken nothing").
 struct CutPoint {
     int step = -1;
     int k = 0;
     z7test::Tear tear = z7test::Tear::Before;
     Between between = Between::Nothing;
+    Ask ask = Ask::None;
     QString text() const;
     [[nodiscard]] static bool parse(const QString &line, CutPoint *out);
 };
@@ -68,6 +72,9 @@ struct StepCount {
         bool unsaved = false;
     };
     std::vector<Register> registers;
+    // The step's exchanges with the parties outside the till, each with
+    // the changes made before it.
+    std::vector<std::pair<int, QString>> asks;
     struct Receipt {
         int at = 0;
         bool word = false;  // seen as a key began, or as the step began or ended

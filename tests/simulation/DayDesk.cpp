@@ -216,6 +216,8 @@ QString DayDesk::play(const Day &day)
             e = !cutHere ? runStep(s) : cut->counting ? countStep(s) : cutStep(s);
         if (e.isEmpty() && faults.isEmpty())
             checkShift();
+        if (e.isEmpty() && faults.isEmpty())
+            checkParties();
         if (!e.isEmpty())
             faults.prepend(e);
         if (failedFatally())
@@ -286,6 +288,7 @@ QString DayDesk::runStep(const Step &s)
     case Kind::Prepaid: e = prepaidSale(s); break;
     case Kind::Deferred: e = deferredSale(s); break;
     case Kind::DeferredCash: e = deferredCash(s); break;
+    case Kind::Alcohol: e = alcoholSale(s); break;
     // refunds by the reference number, a card part taken back, a refund after the day close
     case Kind::RrnRefund: e = rrnRefund(s); break;
     case Kind::StornoCard: e = stornoCard(s); break;

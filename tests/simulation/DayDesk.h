@@ -12,6 +12,7 @@
 
 #include "DayCuts.h"
 #include "DayLedger.h"
+#include "DayParties.h"
 #include "DayStep.h"
 
 #include "admin/KasAdmRpt.h"
@@ -25,7 +26,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
+
+namespace z7test {
+class UtmPeer;
+}
 
 namespace sim {
 
@@ -101,7 +107,10 @@ private:
     QString receiptLeftOnDisk(int done) const;
     [[nodiscard]] bool splitInMemoryOnly(const QString &back, const QStringList &asWas, int done) const;
     [[nodiscard]] bool markWhole(int from) const;
-    bool terminalAskedLeft(JrnCurCh *c);
+    // Whether the receipt holds a mark of an operation asked of a party
+    // (the terminal's card operation, or by its text another's) whose
+    // answer never came.
+    bool terminalAskedLeft(JrnCurCh *c, const QString &mark = QStringLiteral("Пинпад: операция по карте запрошена"));
     QString refundsInJournal(const QString &rrn, int chekType);
     QString handBackOf(JrnCurCh *c, Money total);
     [[nodiscard]] QString finishOpen(size_t state);
@@ -375,10 +384,19 @@ private:
     // the SBP payment (DayDeskSbp.cpp)
     [[nodiscard]] QString sbpSale(const Step &s);
     [[nodiscard]] QString sbpUp();
+    [[nodiscard]] QString sbpStart();
     [[nodiscard]] bool payTable(const QString &table, const QString &fn, BinTabDsr **dsr, QString *file);
     [[nodiscard]] QString payRow(const QString &fn, const BinTabDsr *dsr, int kind, bool on);
     std::shared_ptr<struct SbpBank> bank;  // the loopback bank, made at the first SBP step
-    int sbpPayments = 0;
+    // An SBP step's receipt finished after a cut on the till as the step
+    // had it: the bank's component started again, the SBP row in place.
+    [[nodiscard]] QString sbpTill(bool on);
+
+    // the parties outside the till (DayDeskParties.cpp): their exchanges
+    // with the step, and their ledgers checked after every step
+    PartyExchanges exchanges;
+    void checkParties();
+    std::set<int> sbpSeen;  // the bank's transactions the journals showed registered
 
     // the bonus payment (DayDeskBonus.cpp)
     [[nodiscard]] QString bonusUp();
@@ -402,6 +420,19 @@ private:
     int deferredBefore = 0;  // the deferred receipts stored as the deferred step began
     [[nodiscard]] QString deferredCash(const Step &s);
     std::shared_ptr<struct DeferTill> defer;  // EGAIS and its transport module, made at the first deferred step
+    // strong alcohol within its hours, its EGAIS cheque (DayDeskAlcohol.cpp)
+    [[nodiscard]] QString alcoholSale(const Step &s);
+    [[nodiscard]] QString alcoholRun(const Step &s);
+    // The step's lines keyed in but its bottles (the loaf, in a step of
+    // EGAIS): what failed, or empty.
+    [[nodiscard]] QString linesBeforeBottles(const Step &s, std::vector<LedgerLine> *lines);
+    void checkEgais();
+    // Whether the module took a cheque of every bottle of the receipt.
+    bool egaisTook(JrnCurCh *c);
+    QStringList receiptMarks(JrnCurCh *c);  // the marks of the receipt's bottles
+    // The transport module's requests as exchanges of the step.
+    void utmExchanges(z7test::UtmPeer *peer);
+    std::map<QString, QStringList> egaisReceipts;  // the journal's sales seen with bottles: their marks
     // a receipt split over two registers (DayDeskSplit.cpp)
     [[nodiscard]] QString secondUp();
     // Whether a sale's number, typed for a return, finds the second

@@ -275,7 +275,8 @@ QString CutPoint::text() const
     return QStringLiteral("cut-at %1 %2 %3 %4")
         .arg(step + 1)
         .arg(k)
-        .arg(QString::fromLatin1(z7test::tearName(tear)), QString::fromLatin1(betweenName(between)));
+        .arg(QString::fromLatin1(ask != Ask::None ? askName(ask) : z7test::tearName(tear)),
+             QString::fromLatin1(betweenName(between)));
 }
 
 bool CutPoint::parse(const QString &line, CutPoint *out)
@@ -287,7 +288,7 @@ bool CutPoint::parse(const QString &line, CutPoint *out)
     bool ok1 = false, ok2 = false;
     p.step = w[1].toInt(&ok1) - 1;
     p.k = w[2].toInt(&ok2);
-    if (!ok1 || !ok2 || p.step < 0 || p.k < 1 || !z7test::tearOf(w[3], &p.tear))
+    if (!ok1 || !ok2 || p.step < 0 || p.k < 1 || (!z7test::tearOf(w[3], &p.tear) && !askOf(w[3], &p.ask)))
         return false;
     for (int b = 0; b < int(Between::Count); ++b)
         if (w[4] == QLatin1String(betweenNames[b])) {
@@ -301,6 +302,7 @@ bool CutPoint::parse(const QString &line, CutPoint *out)
 void DayDesk::cutsUp()
 {
     disk.reset(new z7test::CutDisk(srabPath));
+    exchanges.disk = disk.get();
     toldTo = &told;
     keptMessageHook = setOperatorMessageHook(&toldHook);
     // A window that waits for the cashier is told, and closed; one the step
@@ -331,6 +333,7 @@ void DayDesk::cutsDown()
     windowWatch.reset();
     setOperatorMessageHook(keptMessageHook);
     toldTo = nullptr;
+    exchanges.disk = nullptr;
     disk.reset();
 }
 
@@ -573,7 +576,10 @@ QString DayDesk::countStep(const Step &s)
     // before it ends.
     menuSeen = [&] { seen(false, disk->counted(), QString(), true); };
     disk->count();
+    exchanges.count();
     const QString e = runStep(s);
+    c.asks = exchanges.counted;
+    exchanges.stop();
     disk->stopCounting();
     disk->onChange = nullptr;
     wordSeen = nullptr;
@@ -596,8 +602,19 @@ QString DayDesk::cutStep(const Step &s)
 {
     const StepCount &c = *cut->count;
     const CutPoint &p = cut->at;
+    const CutPoint given = p;
+    const auto keptPoint = qScopeGuard([this, given] { cut->at = given; });
     disk->count();
-    disk->cutAt(p.k, p.tear);
+    // A cut at an exchange stops the disk as the party has the request (or
+    // after its answer, at the till's next change); until then it stops
+    // nothing, keeping what a cut after a change loses.
+    if (given.ask != Ask::None) {
+        disk->cutAt(std::numeric_limits<int>::max(),
+                    given.ask == Ask::Answered ? z7test::Tear::Before : z7test::Tear::After);
+        exchanges.cutAt(given.k, given.ask);
+    } else {
+        disk->cutAt(p.k, p.tear);
+    }
     cut->keysTyped = 0;
     cut->menusChosen = 0;
     cut->wentOnStates.clear();
@@ -613,6 +630,29 @@ QString DayDesk::cutStep(const Step &s)
         menuSeen = [this] { ++cut->menusChosen; };
     }
     static_cast<void>(runStep(s));  // the step's own view ends with the power: the recovery is checked below
+    const bool askCame = exchanges.came();
+    exchanges.stop();
+    if (given.ask != Ask::None) {
+        if (!askCame || size_t(given.k) > c.asks.size())
+            return QStringLiteral("the step's exchange %1 with a party never came").arg(given.k);
+        // From here the cut is the one at the changes the exchange came
+        // after: what the disk holds, the keys the power stopped.
+        const int m = c.asks[size_t(given.k) - 1].first;
+        CutPoint at = given;
+        at.ask = Ask::None;
+        if (given.ask == Ask::Answered) {
+            at.k = m + 1;
+            at.tear = z7test::Tear::Before;
+        } else {
+            at.k = qMax(m, 1);
+            at.tear = m >= 1 ? z7test::Tear::After : z7test::Tear::Before;
+        }
+        cut->at = at;
+        keys.last() += QStringLiteral(" [power cut at the exchange %1 of %2 (%3): %4]")
+                           .arg(given.k)
+                           .arg(c.asks.size())
+                           .arg(QString::fromLatin1(askName(given.ask)), c.asks[size_t(given.k) - 1].second);
+    }
     if (p.tear == z7test::Tear::TornOn && disk->stopped()) {
         // The disk failed a change and went on, and the step's keys with it.
         // A document the failed write of its last payment or cancel key left
@@ -633,10 +673,15 @@ QString DayDesk::cutStep(const Step &s)
             std::unique_ptr<TerminalOn> terminalAt;
             if (cut->lastKeyAtTerminal && pinpad != term.get())
                 terminalAt.reset(new TerminalOn(desk, term.get(), &termOn));
+            // (the bottles' key with EGAIS at the desk, as the step typed it)
+            if (s.kind == Kind::Alcohol)
+                deferredTill(true);
             if (s.kind == Kind::CashierTable)
                 typeAsTableCashier(again);
             else
                 typeKeys(again);
+            if (s.kind == Kind::Alcohol)
+                deferredTill(false);
             cut->typedAgain = true;
         }
     }
@@ -742,7 +787,12 @@ QString DayDesk::cutStep(const Step &s)
     Money low = L.drawer;
     for (size_t i = size_t(state); i < c.registers.size(); ++i)
         low = qMin(low, c.registers[i].ledger.drawer);
-    e = between(p.between, L.drawer - low);
+    // The SBP step's receipt is finished on the till as the step had it
+    // (its settings the shop's, made before the shop's day goes on).
+    if (s.kind == Kind::Sbp)
+        e = sbpTill(true);
+    if (e.isEmpty())
+        e = between(p.between, L.drawer - low);
     betweenFrom = key;
     betweenTo = registerKey();
     // The till's discount system of the step serves its receipt again; a
@@ -755,7 +805,7 @@ QString DayDesk::cutStep(const Step &s)
         if (failedFatally())
             e = QStringLiteral("the desk does not open after the cut");
     }
-    if (e.isEmpty() && s.kind == Kind::Deferred)
+    if (e.isEmpty() && (s.kind == Kind::Deferred || s.kind == Kind::Alcohol))
         deferredTill(true);
     if (e.isEmpty() && c.registers[size_t(state)].key.section(QLatin1Char(','), 1, 1)
                            != c.registers.front().key.section(QLatin1Char(','), 1, 1)) {
@@ -793,12 +843,17 @@ QString DayDesk::cutStep(const Step &s)
         if (e.isEmpty())
             e = off;
     }
+    if (s.kind == Kind::Sbp) {
+        const QString off = sbpTill(false);
+        if (e.isEmpty())
+            e = off;
+    }
     {
         const QString back = slipsBack();
         if (e.isEmpty())
             e = back;
     }
-    if (s.kind == Kind::Deferred)
+    if (s.kind == Kind::Deferred || s.kind == Kind::Alcohol)
         deferredTill(false);
     skidka = nullptr;
     if (e.isEmpty() && faults.isEmpty()) {
@@ -1133,7 +1188,13 @@ QString DayDesk::finishOpen(size_t state)
         return QString();
     }
     size_t w = upTo;
-    const bool askedLeft = c.receipts[upTo].text != back && terminalAskedLeft(desk->pjcc);
+    // So too with the mark of an SBP code the buyer may have paid: the SBP
+    // key settles it with the bank.
+    const bool askedLeft
+        = c.receipts[upTo].text != back
+          && (terminalAskedLeft(desk->pjcc)
+              || terminalAskedLeft(desk->pjcc, QStringLiteral("СБП: ожидается оплата QR-кода"))
+              || terminalAskedLeft(desk->pjcc, QStringLiteral("ЕГАИС: чек отправлен в УТМ")));
     if (c.receipts[upTo].text == back) {
         for (size_t i = upTo + 1; i-- > 0 && c.receipts[i].text == back;)
             if (c.receipts[i].word && !c.receipts[i].key.isEmpty())
@@ -1290,10 +1351,15 @@ QString DayDesk::finishOpen(size_t state)
     const auto answerMade = [&] {
         for (QWidget *w : QApplication::allWidgets()) {
             auto *d = qobject_cast<DlgErrWin *>(w);
-            if (!d || d->isHidden() || !d->teText->toPlainText().contains(QStringLiteral("могла пройти до сбоя питания")))
+            // (an EGAIS cheque the module may have taken: the cashier sees
+            // the module's cheques)
+            const bool egais = d && d->teText->toPlainText().contains(QStringLiteral("мог быть принят УТМ"));
+            if (!d || d->isHidden()
+                || !(egais || d->teText->toPlainText().contains(QStringLiteral("могла пройти до сбоя питания"))))
                 continue;
-            const bool made = term && (byNumber ? term->rrnCounter == c.slips
-                                                : L.termCount > c.start.termCount && term->kolOpl == L.termCount);
+            const bool made = egais ? egaisTook(desk->pjcc)
+                              : term && (byNumber ? term->rrnCounter == c.slips
+                                                  : L.termCount > c.start.termCount && term->kolOpl == L.termCount);
             keys.last() += QStringLiteral(" [asked whether the terminal made it: %1]")
                                .arg(made ? QStringLiteral("made") : QStringLiteral("not made"));
             madeBefore = madeBefore || made;
@@ -1536,14 +1602,12 @@ QString DayDesk::cardStruckOutWithNoTerminal(size_t state)
 
 // Whether the open receipt `c` holds the desk's mark of a card operation
 // asked of the terminal and not answered.
-bool DayDesk::terminalAskedLeft(JrnCurCh *c)
+bool DayDesk::terminalAskedLeft(JrnCurCh *c, const QString &mark)
 {
     const int kErr = j().getKop(QStringLiteral("PPERR"));
     for (int i = 0; c && i < c->getRecCount(); ++i) {
         QByteArray x = c->getRec(i);
-        if (j().getOper(&x) == kErr
-            && TabDsr::stringFromRec(&x, j().txtText, QString())
-                   .startsWith(QStringLiteral("Пинпад: операция по карте запрошена")))
+        if (j().getOper(&x) == kErr && TabDsr::stringFromRec(&x, j().txtText, QString()).startsWith(mark))
             return true;
     }
     return false;

@@ -4,10 +4,12 @@
 // transport module's cheques, the journal and the tape set against the
 // ledger at each stage.
 
+#include "DayDeferTill.h"
 #include "DayDesk.h"
 
 #include "../desk/EgaisDeskSetUp.h"
 
+#include "app/ProgramGlobals.h"
 #include "egais/EgaisGlob.h"
 #include "journal/JrnCurCh.h"
 #include "tables/TabDsr.h"
@@ -17,44 +19,6 @@
 #include <QTimer>
 
 namespace sim {
-
-// EGAIS at the desk while a deferred step runs: strong alcohol is the loaf
-// (its price stands for the department of alcohol: no other goods has it),
-// each bottle with its excise mark, the cheques going to a transport module
-// on the loopback. It is the desk's only while the step runs: the rest of
-// the day sells the loaf as plain goods.
-struct DeferTill {
-    DeferTill() : keptEgais(pegaiskas), keptGlob(pegaisglob) {}
-    ~DeferTill() { off(); }
-    void on() { pegaiskas = &eg, pegaisglob = &glob; }
-    void off() { pegaiskas = keptEgais, pegaisglob = keptGlob; }
-    EgaisTellor *keptEgais;
-    EgaisGlob *keptGlob;
-    z7test::UtmPeer peer;
-    EgaisGlob glob;
-    EgaisTellor eg;
-    QTimer answer;  // the marks scanned as the desk asks for them, while the step's receipt is finished after a cut
-    bool finishing = false;  // the till as the step has it, to finish its receipt after a cut
-    QDateTime (*keptClock)() = nullptr;
-    QString keptSerial, keptSfp;
-    BinTabDsr *keptDsr = nullptr;
-    int marks = 0;  // the bottles sold so far: each a new mark
-    int stepMarks = 0;  // the marks sold before the step's first bottle
-    QString sfp;    // the terminal's settings with EGAIS sales on
-    BinTabDsr *dsrSfp = nullptr;
-};
-
-namespace {
-
-constexpr int kBottle = 2;  // the loaf, strong alcohol while a deferred step runs
-
-// The excise mark of the n-th bottle of the day.
-QByteArray markOf(int n)
-{
-    return QByteArray("22N") + QByteArray::number(n).rightJustified(65, '0');
-}
-
-} // namespace
 
 QString DayDesk::deferUp()
 {
@@ -78,6 +42,7 @@ QString DayDesk::deferUp()
     d.eg.vremProdAlk = QStringLiteral("опции продажи алкоголя");
     d.peer.on("POST", "/xml?type=ChequeEnum",
               QByteArray("<A><url>https://example.invalid/?id=1</url><sign>5151</sign><ver>2</ver></A>"));
+    utmExchanges(&d.peer);
     d.off();
     // EGAIS sales on in the terminal's settings of its own, the desk's only
     // while the step runs.
@@ -137,13 +102,8 @@ QString DayDesk::deferredRun(const Step &s)
     DeferTill &d = *defer;
     d.stepMarks = d.marks;
     deferredBefore = desk->cntSupChek();
-    stornosOpen = LedgerCount();
-    std::vector<Line> plain;
-    for (const Line &l : s.lines)
-        if (l.goods != kBottle)
-            plain.push_back(l);
     std::vector<LedgerLine> lines;
-    QString e = enterLines(plain, &lines);
+    QString e = linesBeforeBottles(s, &lines);
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
     const Goods &g = shopGoods()[kBottle];
@@ -169,11 +129,7 @@ QString DayDesk::deferredRun(const Step &s)
         answer.stop();
         if (!err().isEmpty())
             return QStringLiteral("the bottle is refused: ") + err();
-        LedgerLine l;
-        l.goods = kBottle;
-        l.price = g.price;
-        l.qty = 1;
-        lines.push_back(l);
+        lines.push_back(bottleLine());
     }
     // No room for a bottle in the receipt: nothing to defer, it is paid
     // as it is.
@@ -302,8 +258,9 @@ void DayDesk::deferredTill(bool on)
     nt.dsrSfp = d.dsrSfp;
     const Money bottle = shopGoods()[kBottle].price;
     QObject::connect(&d.answer, &QTimer::timeout, [this, &d, bottle] {
+        // (the desk's prompt of a mark; a price it asks is the step's keys')
         Tellor *t = desk.get();
-        if (!t || t->txtInpDone)
+        if (!t || t->txtInpDone || t->curOpers != kasegaismarkas)
             return;
         int bottles = 0;
         for (int i = 0; i < t->pjcc->getRecCount(); ++i) {

@@ -9,8 +9,6 @@
 
 #include "DayDesk.h"
 
-#include "../net/NetTestUtil.h"
-
 #include "devices/DqrPok.h"
 #include "devices/RfbSbp.h"
 #include "devices/RfbSbpParm.h"
@@ -24,38 +22,11 @@
 
 namespace sim {
 
-// The bank and the component that asks it, made at the first SBP step.
-struct SbpBank {
-    nettest::Responder peer;
-    RfbSbpParm parm;
-};
-
 namespace {
 
 const char *const kMerchant = "MA0000000042";
 // The kind the SBP row of the settings pays by.
 constexpr int kSbpKind = 4;
-
-QByteArray answer(const QByteArray &body)
-{
-    return nettest::httpAnswer(200, "OK", body);
-}
-
-QByteArray qrReply(int n)
-{
-    const QByteArray id = "QR" + QByteArray::number(n);
-    return answer(R"({"qrId":")" + id + R"(","qrStatus":"NEW","payload":"https://qr.nspk.ru/)" + id
-                  + R"(","qrUrl":"https://qr.example/)" + id + R"("})");
-}
-
-QByteArray payReply(int n, const char *status, Money kop)
-{
-    return answer(R"({"amount":)" + Ledger::money(kop).toLatin1() + R"(,"order":"o-)" + QByteArray::number(n)
-                  + R"(","paymentStatus":")" + status + R"(","qrId":"QR)" + QByteArray::number(n)
-                  + R"(","sbpMerchantId":")" + kMerchant
-                  + R"(","transactionDate":"2026-12-17T12:00:30+03:00","transactionId":)" + QByteArray::number(n)
-                  + "}");
-}
 
 } // namespace
 
@@ -66,27 +37,70 @@ QString DayDesk::sbpUp()
     if (tabDsr->xmlFileParser(&desc) != 0)
         return QStringLiteral("the SBP component's description does not load");
     sa.setKeshFileAttr();
-    auto b = std::make_shared<SbpBank>();
-    if (!b->peer.server.isListening())
+    auto b = std::make_shared<SbpBank>(&exchanges, kMerchant);
+    if (!b->peer.listening())
         return QStringLiteral("the bank's responder does not listen");
+    bank = b;
+    const QString e = sbpStart();
+    if (!e.isEmpty())
+        return e;
+    if (!payTable(QStringLiteral("Оплата по СБП"), QStringLiteral("/prm/nastr.sbp"), &nt.dsrSbp, &nt.fnSbp))
+        return QStringLiteral("the SBP settings table cannot be made");
+    return QString();
+}
+
+// The component started as the program's start starts it, on the loopback
+// bank, its settings the shop's (made again where a cut of the step that
+// first wrote them lost them); what failed, or empty.
+QString DayDesk::sbpStart()
+{
+    // (the description read again where a start after a cut of the step
+    // that first read it made the tables without it)
+    if (sa.getBinFileName(QString(), RfbSbpParm::TabName).isEmpty()) {
+        QFile desc(QStringLiteral(":/data/tab/kraifpay.xml"));
+        if (tabDsr->xmlFileParser(&desc) != 0)
+            return QStringLiteral("the SBP component's description does not load");
+        sa.setKeshFileAttr();
+    }
     const QString fn = sa.getBinFileName(QString(), RfbSbpParm::TabName);
-    if (fn.isEmpty() || b->parm.init() != 0)
-        return QStringLiteral("the SBP component does not start: ") + b->parm.getErrText(b->parm.initRez);
+    if (fn.isEmpty() || bank->parm.init() != 0)
+        return QStringLiteral("the SBP component does not start: ") + bank->parm.getErrText(bank->parm.initRez);
     if (!fk.setReprToFile(fn, 0, QStringLiteral("Мерчант"), QString::fromLatin1(kMerchant))
         || !fk.setReprToFile(fn, 0, QStringLiteral("Секретный ключ"), QStringLiteral("sim-key"))
         || !fk.setReprToFile(fn, 0, QStringLiteral("Таймаут ожидания оплаты"), QStringLiteral("00:00:03")))
         return QStringLiteral("the SBP component's settings cannot be written");
-    if (b->parm.init() != 0)
-        return QStringLiteral("the SBP component does not start: ") + b->parm.getErrText(b->parm.initRez);
-    b->parm.rfbSbp->baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(b->peer.server.serverPort());
+    if (bank->parm.init() != 0)
+        return QStringLiteral("the SBP component does not start: ") + bank->parm.getErrText(bank->parm.initRez);
+    bank->parm.rfbSbp->baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(bank->peer.port());
     // An unanswered request gives up after three seconds (an answer comes
     // well within that under the sanitizers too), a poll comes every 20 ms.
-    b->parm.rfbSbp->replySteps = 30;
-    b->parm.stepMs = 20;
-    if (!payTable(QStringLiteral("Оплата по СБП"), QStringLiteral("/prm/nastr.sbp"), &nt.dsrSbp, &nt.fnSbp))
-        return QStringLiteral("the SBP settings table cannot be made");
-    bank = b;
+    bank->parm.rfbSbp->replySteps = 30;
+    bank->parm.stepMs = 20;
     return QString();
+}
+
+QString DayDesk::sbpTill(bool on)
+{
+    if (!bank || on == bank->on)
+        return QString();
+    bank->on = on;
+    if (on) {
+        bank->keptAvt = psbpavt;
+        bank->keptParm = prfbsbpparm;
+        bank->keptDqr = dqrPok;
+        psbpavt = nullptr;
+        prfbsbpparm = &bank->parm;
+        dqrPok = nullptr;
+        // (its table made again where the cut stopped the step before it)
+        if (!nt.dsrSbp && !payTable(QStringLiteral("Оплата по СБП"), QStringLiteral("/prm/nastr.sbp"), &nt.dsrSbp, &nt.fnSbp))
+            return QStringLiteral("the SBP settings table cannot be made");
+        const QString e = sbpStart();
+        return e.isEmpty() ? payRow(nt.fnSbp, nt.dsrSbp, kSbpKind, true) : e;
+    }
+    psbpavt = bank->keptAvt;
+    prfbsbpparm = bank->keptParm;
+    dqrPok = bank->keptDqr;
+    return nt.dsrSbp ? payRow(nt.fnSbp, nt.dsrSbp, kSbpKind, false) : QString();
 }
 
 // A payment kind's settings table of the register's settings, made empty
@@ -140,20 +154,13 @@ QString DayDesk::sbpSale(const Step &s)
         total += l.amount();
     const FrSimRegs before = fr.r;
     // One payment at the bank: its code registered, then `pending` polls
-    // not paid yet, then the bank's word: paid (0), declined (1), paid for
+    // not paid yet, then the buyer's word: paid (0), declined (1), paid for
     // a kopeck more (2), or no answer at all, to the registration too (3).
     const auto pay = [&](int word, int pending) {
-        const int n = ++sbpPayments;
-        nettest::Responder &peer = bank->peer;
+        SbpBankPeer &peer = bank->peer;
         peer.requests.clear();
-        peer.queue.clear();
-        peer.answer.clear();
-        if (word != 3) {
-            peer.queue << qrReply(n);
-            for (int i = 0; i < pending; ++i)
-                peer.queue << payReply(n, "IN_PROGRESS", total);
-            peer.answer = payReply(n, word == 1 ? "DECLINED" : "SUCCESS", word == 2 ? total + 1 : total);
-        }
+        peer.plans.clear();
+        peer.plans.push_back({pending, word});
         QFile::remove(fr.tapePath());
         typeKeys(QStringLiteral("SBP"));
         // The code is asked for the receipt's total.
@@ -227,8 +234,7 @@ QString DayDesk::sbpSale(const Step &s)
                     return done(QString());
             }
             bank->peer.requests.clear();
-            bank->peer.queue.clear();
-            bank->peer.answer.clear();
+            bank->peer.plans.clear();
             QFile::remove(fr.tapePath());
             // The SBP key refuses a receipt holding a payment: the total closes it.
             typeKeys(QStringLiteral("ITOG"));

@@ -210,8 +210,10 @@ QString cutDay(const sim::Day &day, const sim::CutPoint &p, sim::StepCount *coun
         if (!count->done)
             return QStringLiteral("the day has no step %1").arg(p.step + 1);
     }
-    if (p.k > count->changes)
+    if (p.ask == sim::Ask::None && p.k > count->changes)
         return QStringLiteral("the step makes %1 changes, not %2").arg(count->changes).arg(p.k);
+    if (p.ask != sim::Ask::None && size_t(p.k) > count->asks.size())
+        return QStringLiteral("the step has %1 exchanges with the parties, not %2").arg(count->asks.size()).arg(p.k);
     sim::DayCut c{p, false, count};
     return runDay(day, &c);
 }
@@ -223,11 +225,14 @@ struct StepCuts {
 
 // A failing cut kept as a day, its cut the last line, the step's changes
 // as counted among its comments.
-QString cutCaseText(const sim::Day &day, const sim::CutPoint &p, const QString &fault, const QStringList &changes)
+QString cutCaseText(const sim::Day &day, const sim::CutPoint &p, const QString &fault, const QStringList &changes,
+                    const std::vector<std::pair<int, QString>> &asks)
 {
     QStringList f = fault.split(QLatin1Char('\n'));
     for (int i = 0; i < changes.size(); ++i)
         f << QStringLiteral("change %1: %2").arg(i + 1).arg(changes[i]);
+    for (size_t i = 0; i < asks.size(); ++i)
+        f << QStringLiteral("exchange %1, after change %2: %3").arg(i + 1).arg(asks[i].first).arg(asks[i].second);
     for (QString &l : f)
         l.prepend(QStringLiteral("# "));
     return QStringLiteral("%1\n%2\n%3\n").arg(f.join(QLatin1Char('\n')), sim::dayText(day), p.text());
@@ -252,33 +257,45 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
     r.changes = count.changes;
     int n = 0;
     const int tears = int(z7test::Tear::TornOn) + 1;
+    // The cuts at the step's changes, then at its exchanges with the parties
+    // (each ask at every exchange; the between by turns).
+    std::vector<sim::CutPoint> points;
     for (int k = 1; k <= count.changes; ++k)
         for (int t = 0; t < tears; ++t)
-            for (int b = 0; b < int(sim::Between::Count); ++b) {
-                if (!full && (t != k % tears || b != k % int(sim::Between::Count)))
-                    continue;
-                if (n++ % parts != part)
-                    continue;
-                const sim::CutPoint p{step, k, z7test::Tear(t), sim::Between(b)};
-                ++r.runs;
-                const QString fault = cutDay(day, p, &count);
-                if (fault.isEmpty())
-                    continue;
-                r.failing << p.text() + QStringLiteral(": ") + fault;
-                if (!out.isEmpty()) {
-                    QDir().mkpath(out);
-                    static_cast<void>(z7test::writeBytes(  // the fault is reported all the same
-                        out + QStringLiteral("/cut-%1-%2-%3-%4-%5.day")
-                                  .arg(QString(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)))
-                                  .arg(step + 1)
-                                  .arg(k)
-                                  .arg(QString::fromLatin1(z7test::tearName(p.tear)),
-                                       QString::fromLatin1(sim::betweenName(p.between))),
-                        cutCaseText(day, p, fault, count.texts).toUtf8()));
-                }
-            }
-    std::printf("step %d (%s): %d changes, %d cuts%s, %d failing\n", step + 1,
-                qPrintable(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)), r.changes, r.runs,
+            for (int b = 0; b < int(sim::Between::Count); ++b)
+                if (full || (t == k % tears && b == k % int(sim::Between::Count)))
+                    points.push_back(sim::CutPoint{step, k, z7test::Tear(t), sim::Between(b)});
+    for (int k = 1; k <= int(count.asks.size()); ++k)
+        for (int a = int(sim::Ask::Before); a < int(sim::Ask::Count); ++a)
+            for (int b = 0; b < int(sim::Between::Count); ++b)
+                // (the power going after the answer needs a change after it)
+                if ((full || b == (k + a) % int(sim::Between::Count))
+                    && (a != int(sim::Ask::Answered) || count.asks[size_t(k) - 1].first < count.changes))
+                    points.push_back(sim::CutPoint{step, k, z7test::Tear::After, sim::Between(b), sim::Ask(a)});
+    for (const sim::CutPoint &p : points) {
+        if (n++ % parts != part)
+            continue;
+        const int k = p.k;
+        ++r.runs;
+        const QString fault = cutDay(day, p, &count);
+        if (fault.isEmpty())
+            continue;
+        r.failing << p.text() + QStringLiteral(": ") + fault;
+        if (!out.isEmpty()) {
+            QDir().mkpath(out);
+            static_cast<void>(z7test::writeBytes(  // the fault is reported all the same
+                out + QStringLiteral("/cut-%1-%2-%3-%4-%5.day")
+                          .arg(QString(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)))
+                          .arg(step + 1)
+                          .arg(k)
+                          .arg(QString::fromLatin1(p.ask != sim::Ask::None ? sim::askName(p.ask)
+                                                                            : z7test::tearName(p.tear)),
+                               QString::fromLatin1(sim::betweenName(p.between))),
+                cutCaseText(day, p, fault, count.texts, count.asks).toUtf8()));
+        }
+    }
+    std::printf("step %d (%s): %d changes, %zu exchanges, %d cuts%s, %d failing\n", step + 1,
+                qPrintable(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)), r.changes, count.asks.size(), r.runs,
                 parts > 1 ? qPrintable(QStringLiteral(" (share %1 of %2)").arg(part + 1).arg(parts)) : "",
                 int(r.failing.size()));
     std::fflush(stdout);
@@ -289,7 +306,8 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
 // cancel, a receipt postponed and taken back, a credit and its payment,
 // returns by receipt (whole, a part of a line, the rest later), cash-in,
 // payout, the paper-out retry, the register's refusal and retry, the bank's
-// other amount, the Z, and a sale of the next shift.
+// other amount, the Z, a sale of the next shift, and bottles sold with their
+// EGAIS cheque.
 sim::Day representativeDay()
 {
     static const char *const steps[] = {
@@ -318,6 +336,7 @@ sim::Day representativeDay()
         "card-term 0x1 a=0 b=2",
         "z a=0 b=0",
         "sale 0x1 exact a=0 b=0",
+        "alcohol 0x1 a=1 b=0",
     };
     sim::Day day;
     for (const char *t : steps) {
@@ -344,7 +363,7 @@ TEST_P(DayCuts, EveryChangeOfTheStepCut)
                                      << r.failing.join(QStringLiteral("\n\n")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 25),
+INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 26),
                          [](const ::testing::TestParamInfo<int> &i) {
                              QString kind = representativeDay()[size_t(i.param)].text().section(QLatin1Char(' '), 0, 0);
                              kind.replace(QLatin1Char('-'), QLatin1Char('_')).replace(QLatin1Char('+'), QLatin1Char('_'));
@@ -461,7 +480,7 @@ TEST_P(KeptDays, ReplayClean)
         const QString out = qEnvironmentVariable("Z7_SIM_OUT");
         if (!fault.isEmpty() && cutAt && !out.isEmpty()) {
             QDir().mkpath(out);
-            EXPECT_TRUE(z7test::writeBytes(out + QLatin1Char('/') + f, cutCaseText(day, cut, fault, count.texts).toUtf8()))
+            EXPECT_TRUE(z7test::writeBytes(out + QLatin1Char('/') + f, cutCaseText(day, cut, fault, count.texts, count.asks).toUtf8()))
                 << out.toStdString();
         }
     }

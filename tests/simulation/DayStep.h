@@ -164,6 +164,9 @@ enum class Kind {
                    // kind 3 or 4 and the rest in cash
     ReturnParts,   // a line of a sale (a chooses it) of several pieces, or weighed, returned by receipt in 2 + b % 3
                    // parts, each a return of its own, the last completing the line
+    // the parties outside the till
+    Alcohol,       // lines and bottles of strong alcohol (1 + a % 3), each with its excise mark, within the hours of
+                   // alcohol, paid in cash (b even) or by kind 2: the EGAIS cheque goes to the transport module once
     Count
 };
 

@@ -60,6 +60,7 @@ struct State {
     Tear tear = Tear::Before;
     bool stopped = false;
     bool came = false;  // the cut's change came
+    bool stopNext = false;  // the power goes as the next change comes
     // After a cut of Tear::TornOn: the next change of the file it changed fails.
     bool tornNext = false;
     Key tornKey;
@@ -245,6 +246,13 @@ bool counted(State &s, DiskChange c, const std::string &what, size_t *n, const K
         (*s.onChange)(s.n);
     if (s.tornNext && key && *key == s.tornKey) {
         s.tornNext = false;
+        errno = EIO;
+        return false;
+    }
+    if (s.stopNext) {
+        s.stopNext = false;
+        s.stopped = true;
+        s.came = true;
         errno = EIO;
         return false;
     }
@@ -505,6 +513,7 @@ void CutDisk::powerOff()
     }
     s->stopped = false;
     s->came = false;
+    s->stopNext = false;
     s->tornNext = false;
     s->counting = false;
     s->cutK = 0;
@@ -517,6 +526,25 @@ void CutDisk::fullAtNextWrite()
 {
     if (state)
         state->full = true;
+}
+
+void CutDisk::stopNow()
+{
+    if (!state)
+        return;
+    state->stopped = true;
+    state->came = true;
+}
+
+void CutDisk::stopAtNextChange()
+{
+    if (state && !state->stopped)
+        state->stopNext = true;
+}
+
+bool CutDisk::down() const
+{
+    return state && state->stopped;
 }
 
 } // namespace z7test

@@ -70,6 +70,16 @@ public:
     // The next write below the folder fails as on a full disk (ENOSPC);
     // the later ones find room.
     void fullAtNextWrite();
+    // The power goes now (at an exchange with a party outside the till):
+    // every later change fails, as after a cut's change; what was not synced
+    // is lost at powerOff when the cut was armed with Tear::After (a k past
+    // the step's changes keeps what that needs and stops nothing).
+    void stopNow();
+    // The same as the next change comes, before it.
+    void stopAtNextChange();
+    // Whether the power has gone: the disk stopped at a cut (not one of
+    // Tear::TornOn, which goes on) or by stopNow.
+    bool down() const;
     // Called as each change is counted, with its number, before it goes.
     std::function<void(int)> onChange;
 
