@@ -237,9 +237,9 @@ QString cutCaseText(const sim::Day &day, const sim::CutPoint &p, const QString &
 // taken in turn by k (k mod 4, k mod 7), or (`full`) each change under
 // every tear and every between. A failing cut is kept under `out` when set.
 // Of `parts` jobs sharing the step's cuts, this one runs every parts-th from
-// `part`.
+// `part`. The kept day's name begins with `tag` (a random day's seed).
 StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString &out = QString(), int part = 0,
-                        int parts = 1)
+                        int parts = 1, const QString &tag = QString())
 {
     StepCuts r;
     sim::StepCount count;
@@ -250,6 +250,9 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
         return r;
     }
     r.changes = count.changes;
+    std::printf("step %d (%s): %d changes to cut\n", step + 1,
+                qPrintable(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)), r.changes);
+    std::fflush(stdout);
     int n = 0;
     const int tears = int(z7test::Tear::TornOn) + 1;
     for (int k = 1; k <= count.changes; ++k)
@@ -261,15 +264,23 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
                     continue;
                 const sim::CutPoint p{step, k, z7test::Tear(t), sim::Between(b)};
                 ++r.runs;
+                // (the cut a run that crashes or hangs was at)
+                std::printf("cutting %s\n", qPrintable(p.text()));
+                std::fflush(stdout);
                 const QString fault = cutDay(day, p, &count);
                 if (fault.isEmpty())
                     continue;
                 r.failing << p.text() + QStringLiteral(": ") + fault;
+                // Told as it fails: a run watching the log gives the rest of
+                // the step's cuts their time, and a run stopped later still
+                // names it.
+                std::printf("failing %s: %s\n", qPrintable(p.text()), qPrintable(fault.section(QLatin1Char('\n'), 0, 1)));
+                std::fflush(stdout);
                 if (!out.isEmpty()) {
                     QDir().mkpath(out);
                     static_cast<void>(z7test::writeBytes(  // the fault is reported all the same
-                        out + QStringLiteral("/cut-%1-%2-%3-%4-%5.day")
-                                  .arg(QString(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)))
+                        out + QStringLiteral("/cut-%1%2-%3-%4-%5-%6.day")
+                                  .arg(tag, QString(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)))
                                   .arg(step + 1)
                                   .arg(k)
                                   .arg(QString::fromLatin1(z7test::tearName(p.tear)),
@@ -351,22 +362,33 @@ INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 25),
                              return QStringLiteral("%1_%2").arg(i.param + 1, 2, 10, QLatin1Char('0')).arg(kind).toStdString();
                          });
 
+// The draws of a step to cut in a random day, the next drawn while the one
+// before writes nothing.
+constexpr int cutDraws = 4;
+
 // Long runs by hand or by scripts/simulate --cuts: Z7_SIM_CUTS=full cuts
 // the steps Z7_SIM_CUT_STEPS (from 1, comma-separated; all when unset) of
 // the representative day at every change, under every tear and between
 // (with Z7_SIM_CUT_SHARE=i/n the i-th of n shares of each step's cuts);
 // Z7_SIM_CUTS=days cuts one step, drawn from the seed, of each of the
-// Z7_SIM_DAYS days from Z7_SIM_SEED at every change. Failing cuts are kept
-// under Z7_SIM_OUT.
+// Z7_SIM_DAYS days from Z7_SIM_SEED at every change (drawn again while the
+// step drawn writes nothing). Failing cuts are kept under Z7_SIM_OUT, each
+// told as it fails. Z7_SIM_CUTS=steps prints the representative day's
+// length.
 TEST(DayCuts, Random)
 {
     const QString how = qEnvironmentVariable("Z7_SIM_CUTS");
     if (how.isEmpty())
         GTEST_SKIP() << "set Z7_SIM_CUTS=full or days to run";
     const QString out = qEnvironmentVariable("Z7_SIM_OUT");
+    if (how == QLatin1String("steps")) {
+        // For scripts/simulate, which shares the representative day's steps out.
+        std::printf("the representative day: %zu steps\n", representativeDay().size());
+        return;
+    }
     QElapsedTimer t;
     t.start();
-    int runs = 0, failing = 0;
+    int runs = 0, failing = 0, unwritten = 0;
     if (how == QLatin1String("full")) {
         const sim::Day day = representativeDay();
         QList<int> steps;
@@ -390,20 +412,47 @@ TEST(DayCuts, Random)
         const int days = qMax(1, qEnvironmentVariableIntValue("Z7_SIM_DAYS"));
         const unsigned long long seed = qEnvironmentVariable("Z7_SIM_SEED", QStringLiteral("1")).toULongLong();
         for (int d = 0; d < days; ++d) {
-            const sim::Day day = dayOf(seed + (unsigned long long)d).value();
-            if (day.empty())
+            const unsigned long long s = seed + (unsigned long long)d;
+            const sim::Day day = dayOf(s).value();
+            if (day.empty()) {
+                ++unwritten;
+                std::printf("day %llu: no step drawn writes (the day has none), nothing cut\n", s);
+                std::fflush(stdout);
                 continue;
-            const int step = int((seed + (unsigned long long)d) * 2654435761ULL % day.size());
-            std::printf("day %llu: step %d of %zu\n", seed + (unsigned long long)d, step + 1, day.size());
-            std::fflush(stdout);
-            const StepCuts r = cutEveryChange(day, step, false, out);
+            }
+            // A step that writes nothing (its lines all past the receipt's
+            // maximum, a setting) has nothing to cut: another of the day is
+            // drawn, a few times; a day none of whose draws writes is told
+            // apart, not counted clean.
+            StepCuts r;
+            QList<int> drawn;
+            for (int draw = 0; draw < cutDraws && r.changes == 0 && r.failing.isEmpty(); ++draw) {
+                const int step = int((s * 2654435761ULL + (unsigned long long)draw * 40503ULL) % day.size());
+                if (drawn.contains(step))
+                    continue;
+                drawn << step;
+                std::printf("day %llu: step %d of %zu%s\n", s, step + 1, day.size(),
+                            draw ? " (drawn again: the step before writes nothing)" : "");
+                std::fflush(stdout);
+                r = cutEveryChange(day, step, false, out, 0, 1, QStringLiteral("seed-%1-").arg(s));
+            }
+            if (r.changes == 0 && r.failing.isEmpty()) {
+                ++unwritten;
+                QStringList n;
+                for (int x : drawn)
+                    n << QString::number(x + 1);
+                std::printf("day %llu: no step drawn writes (steps %s), nothing cut\n", s,
+                            qPrintable(n.join(QLatin1Char(','))));
+                std::fflush(stdout);
+            }
             runs += r.runs;
             failing += int(r.failing.size());
             for (const QString &f : r.failing)
-                ADD_FAILURE() << "seed " << seed + (unsigned long long)d << ": " << f.toStdString();
+                ADD_FAILURE() << "seed " << s << ": " << f.toStdString();
         }
     }
-    std::printf("cut %d times in %.1f s: %d failing\n", runs, t.elapsed() / 1000.0, failing);
+    std::printf("cut %d times in %.1f s: %d failing, %d days with no step drawn that writes\n", runs,
+                t.elapsed() / 1000.0, failing, unwritten);
 }
 
 // Days found failing, cut down and kept: each replays clean (a day with a
