@@ -39,10 +39,11 @@ QString runDay(const sim::Day &day, sim::DayCut *cut = nullptr)
     return fault;
 }
 
-// The steps of a seed's day (a day of about 50 steps).
-rc::Shrinkable<sim::Day> dayOf(unsigned long long seed)
+// The steps of a seed's day (a day of about 50 steps); with `returns` a day
+// of sales and their returns across the power's cuts.
+rc::Shrinkable<sim::Day> dayOf(unsigned long long seed, bool returns = false)
 {
-    return sim::genDay()(rc::Random(seed), 100);
+    return (returns ? sim::genReturnsDay() : sim::genDay())(rc::Random(seed), 100);
 }
 
 // What kind of fault a text names: its first check, the numbers left out,
@@ -154,14 +155,15 @@ QString caseText(unsigned long long seed, const Found &f)
         .arg(fault.join(QLatin1Char('\n')), sim::dayText(f.day));
 }
 
-// Runs the day of each seed; a failing one is cut down, reported with its
-// keys, and kept under Z7_SIM_OUT when that is set.
-void simulate(unsigned long long first, int days, int shrinkBudget)
+// Runs the day of each seed (of the returns' days with `returns`); a
+// failing one is cut down, reported with its keys, and kept under
+// Z7_SIM_OUT when that is set.
+void simulate(unsigned long long first, int days, int shrinkBudget, bool returns = false)
 {
     const QString out = qEnvironmentVariable("Z7_SIM_OUT");
     for (int i = 0; i < days; ++i) {
         const unsigned long long seed = first + (unsigned long long)i;
-        const rc::Shrinkable<sim::Day> s = dayOf(seed);
+        const rc::Shrinkable<sim::Day> s = dayOf(seed, returns);
         const QString fault = runDay(s.value());
         // One line a day, so that a long run read before its end tells how far it went.
         std::printf("day %llu: %zu steps, %s\n", seed, s.value().size(), fault.isEmpty() ? "clean" : "FAILS");
@@ -195,6 +197,20 @@ TEST_P(DaySimulatorSeeds, DaysRunClean)
 
 INSTANTIATE_TEST_SUITE_P(DaySimulator, DaySimulatorSeeds,
                          ::testing::Values(1000ULL, 2000ULL, 3000ULL, 4000ULL, 5000ULL, 6000ULL, 7000ULL, 8000ULL));
+
+// Days of sales and their returns, a return's lines chosen as the power
+// goes after earlier returns of the same sale, under every cash rounding:
+// the money rules of a return taken up after a start.
+class DaySimulatorReturns : public ::testing::TestWithParam<unsigned long long>
+{
+};
+
+TEST_P(DaySimulatorReturns, DaysRunClean)
+{
+    simulate(GetParam(), 3, 300, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(DaySimulator, DaySimulatorReturns, ::testing::Values(1100ULL, 2100ULL, 3100ULL, 4100ULL));
 
 // ---- A step cut at each of its writes ----
 
@@ -300,7 +316,11 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
 // cancel, a receipt postponed and taken back, a credit and its payment,
 // returns by receipt (whole, a part of a line, the rest later), cash-in,
 // payout, the paper-out retry, the register's refusal and retry, the bank's
-// other amount, the Z, and a sale of the next shift.
+// other amount, the Z, and a sale of the next shift; then under the cash
+// rounding a receipt with a card part the register held open at the paper
+// out and cancelled, a purchase paid by the cash amount typed, the
+// register's refusal of a receipt paid with more cash than due and its
+// retry, and the return of a rounded sale.
 sim::Day representativeDay()
 {
     static const char *const steps[] = {
@@ -329,6 +349,11 @@ sim::Day representativeDay()
         "card-term 0x1 a=0 b=2",
         "z a=0 b=0",
         "sale 0x1 exact a=0 b=0",
+        "rounding a=1 b=0",
+        "paper-cancel 0x1 2x1 a=1234 b=2",
+        "purchase 0x1 2x1 a=0 b=3",
+        "fr-refuse 0x1 2x1 a=777 b=4",
+        "return a=17 b=0",
     };
     sim::Day day;
     for (const char *t : steps) {
@@ -355,7 +380,19 @@ TEST_P(DayCuts, EveryChangeOfTheStepCut)
                                      << r.failing.join(QStringLiteral("\n\n")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 25),
+// Its steps that write: a setting of the till (the cash rounding) writes
+// nothing to cut.
+std::vector<int> writingSteps()
+{
+    std::vector<int> r;
+    const sim::Day day = representativeDay();
+    for (size_t i = 0; i < day.size(); ++i)
+        if (day[i].kind != sim::Kind::Rounding)
+            r.push_back(int(i));
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::ValuesIn(writingSteps()),
                          [](const ::testing::TestParamInfo<int> &i) {
                              QString kind = representativeDay()[size_t(i.param)].text().section(QLatin1Char(' '), 0, 0);
                              kind.replace(QLatin1Char('-'), QLatin1Char('_')).replace(QLatin1Char('+'), QLatin1Char('_'));
@@ -555,7 +592,7 @@ TEST(DaySimulator, ShrinkCutsALongDayDownToItsFailingStep)
 }
 
 // Long runs by hand or by scripts/simulate: Z7_SIM_DAYS days from
-// Z7_SIM_SEED.
+// Z7_SIM_SEED (with Z7_SIM_RETURNS=1 the days of sales and their returns).
 TEST(DaySimulator, Random)
 {
     const int days = qEnvironmentVariableIntValue("Z7_SIM_DAYS");
@@ -564,7 +601,8 @@ TEST(DaySimulator, Random)
     const unsigned long long seed = qEnvironmentVariable("Z7_SIM_SEED", QStringLiteral("1")).toULongLong();
     QElapsedTimer t;
     t.start();
-    simulate(seed, days, qEnvironmentVariableIntValue("Z7_SIM_SHRINK") > 0 ? qEnvironmentVariableIntValue("Z7_SIM_SHRINK") : 400);
+    simulate(seed, days, qEnvironmentVariableIntValue("Z7_SIM_SHRINK") > 0 ? qEnvironmentVariableIntValue("Z7_SIM_SHRINK") : 400,
+             qEnvironmentVariableIntValue("Z7_SIM_RETURNS") > 0);
     std::printf("simulated %d days, seeds %llu..%llu, in %.1f s\n", days, seed, seed + days - 1, t.elapsed() / 1000.0);
 }
 
