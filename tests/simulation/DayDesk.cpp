@@ -212,6 +212,7 @@ QString DayDesk::play(const Day &day)
         keys << QString();
         faults.clear();
         closingWant.clear();
+        advanceMarked = -1;
         const bool cutHere = cut && size_t(cut->at.step) == i;
         // The shop's bonus cards and options are made before the day's first
         // bonus step, none of its writes: a cut of the step finds them there.
@@ -310,6 +311,8 @@ QString DayDesk::runStep(const Step &s)
     case Kind::Correction: e = correction(s); break;
     case Kind::PurchaseKinds: e = purchaseKinds(s); break;
     case Kind::ReturnParts: e = returnParts(s); break;
+    // settlement by an advance
+    case Kind::Advance: e = sale(s); break;
     case Kind::Count: break;
     }
     return e;
@@ -399,6 +402,8 @@ QString DayDesk::sale(const Step &s)
     QString e = enterLines(s.lines, &lines);
     if (e.isEmpty() && faults.isEmpty() && s.kind != Kind::Sale && !lines.empty())
         e = beforePay(s, &lines);
+    if (e.isEmpty() && faults.isEmpty() && s.kind == Kind::Advance && !lines.empty())
+        e = markAdvance(lines);
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
     Money total = 0;
@@ -1083,6 +1088,7 @@ void DayDesk::bookSale(const QString &what, const std::vector<LedgerLine> &lines
     L.book(lastNom(2), lines, total, paid, okr);
     L.closing = closingWant;
     closingWant.clear();
+    bookAdvance(what);
     L.stornos.count += stornosOpen.count;
     L.stornos.total += stornosOpen.total;
     stornosOpen = LedgerCount();

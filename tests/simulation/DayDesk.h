@@ -465,6 +465,11 @@ private:
     void bookSettled(const std::vector<LedgerLine> &lines, int method, Money settled);
     [[nodiscard]] QString cashPartFirst(Money total, int a, Money *part);
 
+    // settlement by an advance (DayDeskAdvance.cpp)
+    [[nodiscard]] QString markAdvance(const std::vector<LedgerLine> &lines);
+    void bookAdvance(const QString &what);
+    Money advanceMarked = -1;  // the sum of the advance the open receipt is marked with, -1 with none
+
     // a correction receipt (DayDeskCorrection.cpp)
     [[nodiscard]] QString correction(const Step &s);
 

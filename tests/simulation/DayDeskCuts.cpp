@@ -1883,9 +1883,12 @@ QString DayDesk::restInCashAfterCut()
         bookSplit(what, splitInCash(lines), before, dopBefore);
     } else {
         bookSale(what, lines, total - okr, paid, okr);
-        // (a credit's payment, paid as a sale is, settles nothing of it)
-        if (method == 7) {
+        // (an advance, or a credit's payment, paid as a sale is, settles
+        // nothing: its mark holds its total)
+        if (method == 3 || method == 7) {
             checkSettlement(what, method, total);
+            if (method == 3)
+                L.sales.back().method = 3;
         } else if (method != 0) {
             checkSettlement(what, method, settled);
             bookSettled(lines, method, settled);

@@ -95,9 +95,11 @@ bool DayDesk::paidByKeys(ReceiptInLedger *r, const std::vector<KeyTyped> &typed)
     if (desk->pjcc->chekType != 2 && desk->pjcc->chekType != 4)
         return true;
     const Money total = r->total();
-    // (the mark of a credit's payment settles nothing: the credit's total in it)
+    // (the mark of an advance or of a credit's payment settles nothing: the
+    // receipt's total in it)
     const auto same = [&] {
-        return r->paid == has && r->method == method && (method == 7 ? settled == total : r->settled == settled);
+        return r->paid == has && r->method == method
+               && (method == 3 || method == 7 ? settled == total : r->settled == settled);
     };
     Money amount = -1;
     for (const KeyTyped &x : typed) {
@@ -128,8 +130,8 @@ bool DayDesk::paidByKeys(ReceiptInLedger *r, const std::vector<KeyTyped> &typed)
         } else if (x.key == QLatin1String("STORNOOPL2")) {
             r->paid[1] = 0;
             r->terminal = false;
-        } else if (x.key == QLatin1String("PSROPL7")) {
-            r->method = 7;
+        } else if (x.key == QLatin1String("PSROPL7") || x.key == QLatin1String("PSROPL3")) {
+            r->method = x.key.at(6).digitValue();
         } else if (x.key.startsWith(QLatin1String("PSROPL"))) {
             r->method = x.key == QLatin1String("PSROPL6") ? 6 : others ? 2 : 1;
             r->settled = rest;

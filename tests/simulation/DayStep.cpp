@@ -68,7 +68,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // purchases, and their returns
                                   "purchase", "purchase-return",
                                   // the register's cancel, corrections, purchases by kinds 3 and 4, returns in parts
-                                  "paper-cancel", "correction", "purchase-kinds", "return-parts"};
+                                  "paper-cancel", "correction", "purchase-kinds", "return-parts",
+                                  // settlement by an advance
+                                  "advance"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash", "card+cash"};
 
@@ -316,6 +318,7 @@ rc::Gen<Step> genStep(bool dear)
         {2, genKind(Kind::Correction, false)},
         {3, genKind(Kind::PurchaseKinds, true)},
         {4, genKind(Kind::ReturnParts, false)},
+        {3, genKind(Kind::Advance, true)},
     });
 }
 

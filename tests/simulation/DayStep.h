@@ -165,6 +165,8 @@ enum class Kind {
                    // kind 3 or 4 and the rest in cash
     ReturnParts,   // a line of a sale (a chooses it) of several pieces, or weighed, returned by receipt in 2 + b % 3
                    // parts, each a return of its own, the last completing the line
+    // settlement by an advance
+    Advance,       // lines, the advance key (settlement method 3), then paid by `pay`
     Count
 };
 
@@ -172,7 +174,7 @@ enum class Kind {
 inline bool paidAsSale(Kind k)
 {
     return k == Kind::Sale || k == Kind::Discount || k == Kind::Storno || k == Kind::Postpone || k == Kind::Bonus
-           || k == Kind::DiscountCut || k == Kind::PostponeCut;
+           || k == Kind::DiscountCut || k == Kind::PostponeCut || k == Kind::Advance;
 }
 
 struct Step {
