@@ -971,16 +971,17 @@ QString DayDesk::paperOut(const Step &s, bool cancel)
     const FrSimRegs before = fr.r;
     std::vector<LedgerLine> lines;
     QString e = enterLines(s.lines, &lines);
-    // A receipt the cashier cancels may have a card part (kind 2, no
-    // terminal) paid before the cash ((b / 2) odd); it takes the kopecks the
-    // cash rounding would leave.
+    // A receipt the cashier cancels may have a part of another kind (2, no
+    // terminal, 3 or 4 by (b / 4) % 3) paid before the cash ((b / 2) odd);
+    // it takes the kopecks the cash rounding would leave.
     Money card = 0;
+    const int kind = 2 + (s.b / 4) % 3;
     if (e.isEmpty() && faults.isEmpty() && !lines.empty() && cancel && (s.b / 2) % 2) {
         const Money t = linesTotal(lines), frac = t % 100, cap = rounding && t >= 100 ? t - frac : t;
         if (cap >= 2) {
             const Money part = 1 + s.a % (cap - 1);
             card = qMin(t, part + (rounding ? frac : 0));
-            typeKeys(Ledger::money(part) + QStringLiteral(" OPL2"));
+            typeKeys(Ledger::money(part) + QStringLiteral(" OPL%1").arg(kind));
             if (!err().isEmpty())
                 e = QStringLiteral("the card part is refused: ") + err();
             else if (desk->pjcc->getRecCount() == 0)
@@ -1024,8 +1025,10 @@ QString DayDesk::paperOut(const Step &s, bool cancel)
         QStringList back;
         if (total > card)
             back << QStringLiteral("Верните покупателю наличные ") + Ledger::money(total - card);
+        static const char *const names[] = {"КАРТА", "ОПЛАТА 3", "ОПЛАТА 4"};
         if (card)
-            back << QStringLiteral("Верните покупателю оплату «КАРТА» ") + Ledger::money(card);
+            back << QStringLiteral("Верните покупателю оплату «%1» ").arg(QString::fromUtf8(names[kind - 2]))
+                        + Ledger::money(card);
         same(&faults, QStringLiteral("the cancel after the paper out"), err(),
              total == 0 ? QString()
                         : QStringLiteral("Отмена чека. / Чек отменён\r\n") + back.join(QStringLiteral("\r\n")));

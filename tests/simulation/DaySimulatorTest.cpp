@@ -317,8 +317,8 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
 // returns by receipt (whole, a part of a line, the rest later), cash-in,
 // payout, the paper-out retry, the register's refusal and retry, the bank's
 // other amount, the Z, and a sale of the next shift; then under the cash
-// rounding a receipt with a card part the register held open at the paper
-// out and cancelled, a purchase paid by the cash amount typed, the
+// rounding a receipt with a part by payment 4 the register held open at the
+// paper out and cancelled, a purchase paid by the cash amount typed, the
 // register's refusal of a receipt paid with more cash than due and its
 // retry, and the return of a rounded sale.
 sim::Day representativeDay()
@@ -350,7 +350,7 @@ sim::Day representativeDay()
         "z a=0 b=0",
         "sale 0x1 exact a=0 b=0",
         "rounding a=1 b=0",
-        "paper-cancel 0x1 2x1 a=1234 b=2",
+        "paper-cancel 0x1 2x1 a=1234 b=10",
         "purchase 0x1 2x1 a=0 b=3",
         "fr-refuse 0x1 2x1 a=777 b=4",
         "return a=17 b=0",
