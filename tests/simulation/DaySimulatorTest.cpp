@@ -500,7 +500,7 @@ TEST(DayCuts, Random)
 // step's changes (a new kept day made from its steps and its cut line alone).
 // Sharded over CTest cases (the n-th of the days taken by the n-th case) so
 // that they spread over the cores within a case's time limit.
-constexpr int keptShares = 4;
+constexpr int keptShares = 6;
 
 class KeptDays : public ::testing::TestWithParam<int>
 {
