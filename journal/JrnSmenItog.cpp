@@ -192,15 +192,18 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
         // prepayment or an advance takes only what was paid beside it: the
         // registers count such a receipt among their receipts at what was
         // paid, and so do these totals, for a return or a purchase as for a
-        // sale.
+        // sale. An advance is paid whole, in cash under the rounding of
+        // totals too: the cash it did not take is in the rounding as any
+        // other receipt's.
         const bool atPaid = w->psrKind == 6 || (w->psrKind >= 1 && w->psrKind <= 3);
+        const bool withOkr = !atPaid || w->psrKind == 3;
         const int paid = cash + p2 + p3 + p4;
         switch (w->chekType) {
         case 2:
             if (w->psrKind == 1)
                 ++t.prd.cnt;
             else if (atPaid)
-                add(t.prd, paid, true, false);
+                add(t.prd, paid, true, withOkr);
             else
                 add(t.prd, w->itog, true, true);
             if (w->oplBon > 0) {
@@ -209,13 +212,13 @@ int JrnSmen::itgReport(const ParaZI &zi, bool main)
             }
             break;
         case 3:
-            add(t.vprd, atPaid ? paid : w->itog, false, !atPaid);
+            add(t.vprd, atPaid ? paid : w->itog, false, withOkr);
             break;
         case 4:
-            add(t.pkp, atPaid ? paid : w->itog, false, !atPaid);
+            add(t.pkp, atPaid ? paid : w->itog, false, withOkr);
             break;
         case 5:
-            add(t.vpkp, atPaid ? paid : w->itog, true, !atPaid);
+            add(t.vpkp, atPaid ? paid : w->itog, true, withOkr);
             break;
         default:
             break;

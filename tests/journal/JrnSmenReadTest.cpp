@@ -942,6 +942,29 @@ TEST_F(JrnRead, AReturnOrPurchaseAgainstAPrepaymentCountsAtWhatWasPaid)
     }
 }
 
+// An advance marks a receipt paid whole: paid in cash under the rounding of
+// totals, the cash it did not take is in the shift's rounding as a plain
+// sale's is, in every group.
+TEST_F(JrnRead, AnAdvancePaidInCashKeepsItsRoundingInTheShiftTotals)
+{
+    for (const int type : {2, 3, 4, 5}) {
+        SCOPED_TRACE(type);
+        for (const int method : {0, 3}) {
+            SCOPED_TRACE(method);
+            QByteArray r = kas("CHEKNACH", type, 1) + tov(goodsA, 1000, 10050) + s1("ITOG", 10000);
+            if (method)
+                r += j().crePsr(QStringLiteral("PSROPL"), method, 10050);
+            r += s1("NALOKRRM", 50) + j().creSum2Rec(QStringLiteral("NAL"), 10000, QString(), 0);
+            ASSERT_NO_FATAL_FAILURE(journal(r + kas("CHEKKON", type, 1)));
+            ASSERT_EQ(js.itgReport(ParaZI(), true), 0);
+            const JrnItgGroup &g = type == 2 ? js.itgPrd : type == 3 ? js.itgVprd : type == 4 ? js.itgPkp : js.itgVpkp;
+            EXPECT_EQ(g.total, 10000);
+            EXPECT_EQ(g.nal, 10000);
+            EXPECT_EQ(g.okr, 50);
+        }
+    }
+}
+
 // Each group of the shift totals takes every kind that paid its receipts, as
 // the register counts them: a purchase paid by kind 4 was in the purchases'
 // total and not in their kind 4.

@@ -12,6 +12,7 @@
 // receipt left open finished, and the day going on to its end, checked after
 // the recovery, after every later step and at the day's end.
 
+#include "DayKeyed.h"
 #include "DayLedger.h"
 #include "DayParties.h"
 #include "DayStep.h"
@@ -89,6 +90,10 @@ struct StepCount {
         int shifts = 0;           // the shifts the ledger had closed then
         bool menu = false;        // seen as an entry of the report menu was chosen
         bool atTerminal = false;  // the terminal the desk's pinpad then
+        // At a key: the receipt with its lines' discounts, and the ledger's
+        // record of it then where the step keys it.
+        QString match{};
+        std::optional<ReceiptInLedger> ledger{};
     };
     std::vector<Receipt> receipts;
     // The whole receipt of a split receipt's main part as its file holds it
@@ -99,7 +104,7 @@ struct StepCount {
     QString lastKey;  // the last payment key typed
     QString lastAmount;  // the amount typed just before it (a cash part), or empty
     size_t lastKeyAt = 0;  // its receipt sample
-    Money cancelTotal = 0;  // the receipt's total as the cancel key began
+    Money cancelTotal = 0;  // what the ledger booked of the cancel of the step's last cancel key
     qint64 slips = 0;       // the bank terminal's slip number as the step ended (one an operation)
     // A receipt over two registers paid by card: the amount of each part the
     // terminal charged, in order.

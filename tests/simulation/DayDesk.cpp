@@ -2,6 +2,7 @@
 
 #include "admin/win/RptList.h"
 #include "directories/ParaZI.h"
+#include "journal/FrTypeSmnRpt.h"
 #include "journal/JrnSmen.h"
 #include "tables/TabDsr.h"
 
@@ -180,6 +181,8 @@ void DayDesk::typeKeys(const QString &k)
         keys.last() += (keys.last().isEmpty() ? QString() : QStringLiteral(" ")) + w;
         if (wordSeen)
             wordSeen(w);
+        if (keyed.lines)
+            keyed.typed.push_back({w, term && pinpad == term.get(), bonusRowOn, desk && !desk->txtInpDone});
         if (w.size() > 1 && w.at(0) == QLatin1Char('S') && w.at(1).isDigit())
             scan(w.mid(1).toLatin1());
         else if (w.startsWith(QLatin1String("ROW")))
@@ -208,6 +211,8 @@ QString DayDesk::play(const Day &day)
         std::fflush(stdout);
         keys << QString();
         faults.clear();
+        closingWant.clear();
+        advanceMarked = -1;
         const bool cutHere = cut && size_t(cut->at.step) == i;
         // The shop's bonus cards and options are made before the day's first
         // bonus step, none of its writes: a cut of the step finds them there.
@@ -309,6 +314,8 @@ QString DayDesk::runStep(const Step &s)
     case Kind::Correction: e = correction(s); break;
     case Kind::PurchaseKinds: e = purchaseKinds(s); break;
     case Kind::ReturnParts: e = returnParts(s); break;
+    // settlement by an advance
+    case Kind::Advance: e = sale(s); break;
     case Kind::Count: break;
     }
     return e;
@@ -316,6 +323,7 @@ QString DayDesk::runStep(const Step &s)
 
 QString DayDesk::enterLines(const std::vector<Line> &lines, std::vector<LedgerLine> *out)
 {
+    keyLines(out);
     for (const Line &l : lines) {
         const Goods &g = shopGoods()[l.goods];
         QString k;
@@ -397,6 +405,8 @@ QString DayDesk::sale(const Step &s)
     QString e = enterLines(s.lines, &lines);
     if (e.isEmpty() && faults.isEmpty() && s.kind != Kind::Sale && !lines.empty())
         e = beforePay(s, &lines);
+    if (e.isEmpty() && faults.isEmpty() && s.kind == Kind::Advance && !lines.empty())
+        e = markAdvance(lines);
     if (!e.isEmpty() || !faults.isEmpty())
         return e;
     Money total = 0;
@@ -513,6 +523,25 @@ QString DayDesk::cancel(const Step &s)
     return QString();
 }
 
+namespace {
+
+// The parts of the sale's lines given back, as lines of their own, each
+// costing what it gives back.
+std::vector<LedgerLine> refundLines(const LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
+{
+    std::vector<LedgerLine> back;
+    for (const auto &p : parts) {
+        LedgerLine l = sale.lines[size_t(p.first)];
+        l.qty = p.second;
+        l.discount = l.amountOf(p.second) - sale.lines[size_t(p.first)].partAmount(p.second);
+        l.returned = l.back = 0;
+        back.push_back(l);
+    }
+    return back;
+}
+
+} // namespace
+
 QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
 {
     if (L.sales.empty())
@@ -561,6 +590,8 @@ QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
         return QStringLiteral("the return is refused: ") + err();
     if (desk->vcMode)
         return QStringLiteral("the return view is still open");
+    keyedBack = refundLines(sale, parts);
+    keyLines(&keyedBack);
     if (cut) {
         const QString c = cutInReturn(total);
         if (!c.isEmpty() || !faults.isEmpty())
@@ -666,6 +697,8 @@ QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
     typeKeys(QStringLiteral("SBROS"));
     if (desk->vcMode)
         return QStringLiteral("the return view is still open");
+    keyedBack = refundLines(sale, {{li, q}});
+    keyLines(&keyedBack);
     if (cut) {
         const QString c = cutInReturn(line.partAmount(q));
         if (!c.isEmpty() || !faults.isEmpty())
@@ -676,24 +709,6 @@ QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
     return refund(sale, {{li, q}});
 }
 
-namespace {
-
-// The parts of the sale's lines given back, as lines of their own, each
-// costing what it gives back.
-std::vector<LedgerLine> refundLines(const LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
-{
-    std::vector<LedgerLine> back;
-    for (const auto &p : parts) {
-        LedgerLine l = sale.lines[size_t(p.first)];
-        l.qty = p.second;
-        l.discount = l.amountOf(p.second) - sale.lines[size_t(p.first)].partAmount(p.second);
-        l.returned = l.back = 0;
-        back.push_back(l);
-    }
-    return back;
-}
-
-} // namespace
 
 // The return just keyed: what it gives back, by the kinds that paid the
 // sale and settled back as the sale was settled, as the money rules share
@@ -842,6 +857,7 @@ QString DayDesk::report(bool z)
         return QStringLiteral("the X report failed: ") + err();
     }
     const QString t = tape();
+    checkPrinted(t);
     const auto plain = [&](const char *caption, const QString &v) {
         if (!t.contains(tapeLine(QString::fromUtf8(caption), v, 32, false)))
             faults << QStringLiteral("the report prints no \"%1 %2\"").arg(QString::fromUtf8(caption), v);
@@ -958,6 +974,23 @@ QString DayDesk::paperOut(const Step &s, bool cancel)
     const FrSimRegs before = fr.r;
     std::vector<LedgerLine> lines;
     QString e = enterLines(s.lines, &lines);
+    // A receipt the cashier cancels may have a part of another kind (2, no
+    // terminal, 3 or 4 by (b / 4) % 3) paid before the cash ((b / 2) odd);
+    // it takes the kopecks the cash rounding would leave.
+    Money card = 0;
+    const int kind = 2 + (s.b / 4) % 3;
+    if (e.isEmpty() && faults.isEmpty() && !lines.empty() && cancel && (s.b / 2) % 2) {
+        const Money t = linesTotal(lines), frac = t % 100, cap = rounding && t >= 100 ? t - frac : t;
+        if (cap >= 2) {
+            const Money part = 1 + s.a % (cap - 1);
+            card = qMin(t, part + (rounding ? frac : 0));
+            typeKeys(Ledger::money(part) + QStringLiteral(" OPL%1").arg(kind));
+            if (!err().isEmpty())
+                e = QStringLiteral("the card part is refused: ") + err();
+            else if (desk->pjcc->getRecCount() == 0)
+                e = QStringLiteral("the receipt is closed by its card part");
+        }
+    }
     if (e.isEmpty() && faults.isEmpty() && !lines.empty()) {
         keys.last() += QStringLiteral(" [paper out: %1]").arg(retry ? QStringLiteral("retry") : QStringLiteral("stop"));
         QFile::remove(fr.tapePath());
@@ -987,14 +1020,21 @@ QString DayDesk::paperOut(const Step &s, bool cancel)
         if (desk->pjcc->getRecCount() != 0)
             return QStringLiteral("the receipt is still open after its cancel: ") + err();
         // Its total as the register took it to print: under the first
-        // variant its cash rounding taken off. The buyer paid it in cash at
-        // the cash key, and the cashier is told to hand it back; a receipt
-        // of 0.00 has nothing to hand back, its cancel told as information.
-        const Money t = linesTotal(lines), total = t - cashRounding(t);
+        // variant its cash rounding taken off (none with a card part). The
+        // buyer paid it in cash at the cash key (the rest after the card
+        // part), and the cashier is told to hand back each; a receipt of
+        // 0.00 has nothing to hand back, its cancel told as information.
+        const Money t = linesTotal(lines), total = card ? t : t - cashRounding(t);
+        QStringList back;
+        if (total > card)
+            back << QStringLiteral("Верните покупателю наличные ") + Ledger::money(total - card);
+        static const char *const names[] = {"КАРТА", "ОПЛАТА 3", "ОПЛАТА 4"};
+        if (card)
+            back << QStringLiteral("Верните покупателю оплату «%1» ").arg(QString::fromUtf8(names[kind - 2]))
+                        + Ledger::money(card);
         same(&faults, QStringLiteral("the cancel after the paper out"), err(),
              total == 0 ? QString()
-                        : QStringLiteral("Отмена чека. / Чек отменён\r\nВерните покупателю наличные ")
-                              + Ledger::money(total));
+                        : QStringLiteral("Отмена чека. / Чек отменён\r\n") + back.join(QStringLiteral("\r\n")));
         clearError();
         L.cancelled.add(total);
         L.frCancelled.add(total);
@@ -1052,6 +1092,9 @@ void DayDesk::bookSale(const QString &what, const std::vector<LedgerLine> &lines
                        Money okr)
 {
     L.book(lastNom(2), lines, total, paid, okr);
+    L.closing = closingWant;
+    closingWant.clear();
+    bookAdvance(what);
     L.stornos.count += stornosOpen.count;
     L.stornos.total += stornosOpen.total;
     stornosOpen = LedgerCount();
@@ -1121,15 +1164,16 @@ void DayDesk::checkReceipt(const QString &what, Money total, const ByKind &k, Mo
                                   : QStringLiteral("ИТОГО %1 / НАЛИЧНЫЕ %2 / СДАЧА %3")
                                         .arg(Ledger::money(total), Ledger::money(received), Ledger::money(change));
         same(&faults, what + QStringLiteral(": the screen"), shownWindow(), want);
+        closingWant = back ? QString() : want;
     } else if (!back && k[0]) {
         // Cash beside one other kind: the closing window of four rows.
         int kind = 1;
         while (kind < 3 && !k[size_t(kind)])
             ++kind;
-        same(&faults, what + QStringLiteral(": the screen"), shownWindow(4),
-             QStringLiteral("ИТОГО %1 / %2 %3 / НАЛИЧНЫЕ %4 / СДАЧА %5")
-                 .arg(Ledger::money(total), QString::fromUtf8(names[kind]), Ledger::money(k[size_t(kind)]),
-                      Ledger::money(received), Ledger::money(change)));
+        closingWant = QStringLiteral("ИТОГО %1 / %2 %3 / НАЛИЧНЫЕ %4 / СДАЧА %5")
+                          .arg(Ledger::money(total), QString::fromUtf8(names[kind]), Ledger::money(k[size_t(kind)]),
+                               Ledger::money(received), Ledger::money(change));
+        same(&faults, what + QStringLiteral(": the screen"), shownWindow(4), closingWant);
     }
     // The closing window alone: a payment window left beside it tells a
     // rest still to pay.
@@ -1219,11 +1263,32 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's drawer"), js.itgKasNal,
              qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0]));
     }
+    checkCashDocuments();
     checkShiftVat();
     checkSecond();
     if (desk->kasSverka(QStringLiteral("Регистрация кассира.")) != 1 || desk->totalsMismatch)
         faults << QStringLiteral("the sign-in does not reconcile: ") + err();
     clearError();
+}
+
+// Every cash-in and payout the register took is a document of the shift
+// journal's, once, and every receipt cancelled is counted: by the shift's
+// report after every step, and so after every start, not only at the X and
+// the Z.
+void DayDesk::checkCashDocuments()
+{
+    const FrTypeSmnRpt r = js.getSmnRpt(ParaZI(0, 0));
+    if (r.rc != 0) {
+        faults << QStringLiteral("the journal's shift report cannot be made: ") + js.getLastMsg();
+        return;
+    }
+    const auto text = [](int count, Money total) { return QStringLiteral("%1 %2").arg(count).arg(Ledger::money(total)); };
+    same(&faults, QStringLiteral("the journal's cash-in documents"), text(r.reg[3].count, r.reg[3].total),
+         text(L.listedCashIn().count, L.listedCashIn().total));
+    same(&faults, QStringLiteral("the journal's payout documents"), text(r.reg[4].count, r.reg[4].total),
+         text(L.listedPayouts().count, L.listedPayouts().total));
+    same(&faults, QStringLiteral("the journal's cancelled receipts"), text(r.reg[2].count, r.reg[2].total),
+         text(L.cancelled.count, L.cancelled.total));
 }
 
 QString DayDesk::shownWindow(int rows) const

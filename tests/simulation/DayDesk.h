@@ -11,6 +11,7 @@
 #include "../desk/SimSaleDeskTest.h"
 
 #include "DayCuts.h"
+#include "DayKeyed.h"
 #include "DayLedger.h"
 #include "DayParties.h"
 #include "DayStep.h"
@@ -28,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace z7test {
 class UtmPeer;
@@ -112,13 +114,38 @@ private:
     // answer never came.
     bool terminalAskedLeft(JrnCurCh *c, const QString &mark = QStringLiteral("Пинпад: операция по карте запрошена"));
     QString refundsInJournal(const QString &rrn, int chekType);
-    QString handBackOf(JrnCurCh *c, Money total);
     [[nodiscard]] QString finishOpen(size_t state);
     [[nodiscard]] QString dayEnd();
     void checkReadBack(const QString &what);
-    [[nodiscard]] QString linesBack(std::vector<LedgerLine> *lines, ByKind *taken, int *method, Money *settled);
     [[nodiscard]] QString restInCashAfterCut();
-    [[nodiscard]] QString purchaseInCashAfterCut();
+    [[nodiscard]] QString purchaseInCashAfterCut(const ReceiptInLedger &r);
+    // The receipt being keyed as the ledger has it (DayDeskKeyed.cpp): the
+    // step's lines and parts paid, kept at every key of a counted step.
+    KeyedReceipt keyed;
+    int receiptsSeen = 0;               // the receipts the counted step opened
+    std::vector<LedgerLine> keyedBack;  // a return's lines, each at what it gives back
+    std::vector<size_t> offTerminal;    // the step's keys typed again after a cut with no terminal at the desk
+    void keyLines(const std::vector<LedgerLine> *lines);
+    std::optional<ReceiptInLedger> keyedNow() const;
+    // The open receipt with its lines' discounts, which receiptText leaves out.
+    QString receiptMatch(JrnCurCh *c);
+    // The ledger's record of the receipt open after a cut, as the counted
+    // step had it at one of its keys: false, with why, when it never had it.
+    [[nodiscard]] bool receiptInLedger(ReceiptInLedger *out, QString *why);
+    // What the keys typed in the open receipt paid by the ledger's rules, as
+    // far as one of them (or none) leaves it as the receipt's payments
+    // stand: false when none does.
+    [[nodiscard]] bool paidByKeys(ReceiptInLedger *r, const std::vector<KeyTyped> &typed);
+    // The payment window after a start: the part paid and the rest to pay
+    // the ledger's.
+    void checkRestShown(const QString &what, const ReceiptInLedger &r);
+    void checkToldAtStart(const QString &what);
+    void checkStepStart();
+    void checkCutStart(size_t state);
+    QString closingWant;  // the closing window the last receipt checked shows, as the ledger has it
+    void checkAgainstLedger(const QString &what, const ReceiptInLedger &r);
+    QString handBackIn(const ReceiptInLedger &r) const;  // what its cancel has the cashier hand back
+    Money cancelledIn(const ReceiptInLedger &r) const;  // what its cancel counts
     [[nodiscard]] QString cardStruckOutWithNoTerminal(size_t state);
     void keyStopped();  // the key just typed was stopped or refused, as the step meant
     void renumberAfterCut(const Ledger &start);
@@ -180,6 +207,9 @@ private:
     [[nodiscard]] QString cashOp(const Step &s, bool in, Money again = 0);
     void bookCashOp(bool in, Money amount);
     [[nodiscard]] QString report(bool z);
+    // The X or the Z the register printed, whole, against the ledger
+    // (DayDeskPrinted.cpp).
+    void checkPrinted(const QString &tape);
     [[nodiscard]] QString powerCut(const Step &s);
     [[nodiscard]] QString setRounding(const Step &s);
     // With `cancel` the cashier cancels the receipt the paper out stopped.
@@ -265,7 +295,10 @@ private:
     [[nodiscard]] QString terminalUp();
     [[nodiscard]] QString linesAtTerminal(const Step &s, std::vector<LedgerLine> *lines);
     void bookCardSale(const std::vector<LedgerLine> &lines, const FrSimRegs &before);
-    [[nodiscard]] QString payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before);
+    // With `received` the cash handed over at the first try (more than
+    // due), the change on the receipt.
+    [[nodiscard]] QString payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before,
+                                   Money received = 0);
     void bookUnseen(const std::vector<LedgerLine> &lines, const QString &what);
     std::unique_ptr<PpSimul> term;
 
@@ -317,6 +350,7 @@ private:
     void checkReceipt(const QString &what, Money total, const ByKind &kinds, Money received, Money change, bool back,
                       Money okr = 0, int method = 0, Money settled = 0);
     void checkShift();
+    void checkCashDocuments();
     QStringList faults;
 
     // What the closing window shows (the first shown, or the one of `rows`),
@@ -462,6 +496,11 @@ private:
     void bookSettled(const std::vector<LedgerLine> &lines, int method, Money settled);
     [[nodiscard]] QString cashPartFirst(Money total, int a, Money *part);
 
+    // settlement by an advance (DayDeskAdvance.cpp)
+    [[nodiscard]] QString markAdvance(const std::vector<LedgerLine> &lines);
+    void bookAdvance(const QString &what);
+    Money advanceMarked = -1;  // the sum of the advance the open receipt is marked with, -1 with none
+
     // a correction receipt (DayDeskCorrection.cpp)
     [[nodiscard]] QString correction(const Step &s);
 
@@ -481,7 +520,8 @@ private:
     [[nodiscard]] QString kindKey(const QString &key, bool back);
     [[nodiscard]] QString keyPurchase(const std::vector<Line> &keep, std::vector<LedgerLine> *lines, bool back = false);
     [[nodiscard]] QString cashInFor(Money amount);
-    [[nodiscard]] QString purchaseShort(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money lineSum);
+    [[nodiscard]] QString purchaseShort(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money lineSum,
+                                        bool typed = false);
     [[nodiscard]] QString purchaseByCard(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money total);
     [[nodiscard]] QString purchaseReturnByReceipt(const Step &s, bool cut);
     [[nodiscard]] QString drawerShortOf(const std::vector<Line> &keep, int a);

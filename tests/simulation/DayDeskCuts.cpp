@@ -517,12 +517,30 @@ QString DayDesk::countStep(const Step &s)
     c = StepCount();
     c.start = L;
     c.registers.push_back({registerKey(), 0, Ledger()});
+    keyed = KeyedReceipt();
+    receiptsSeen = 0;
+    QString shown;  // the open receipt's text as last seen
+    // The cancel key's booking in the ledger, taken at the key after it.
+    std::optional<LedgerCount> cancelFrom;
     const auto seen = [&](bool word, int at, const QString &w = QString(), bool menu = false) {
         // The desk made again inside the step (its own power cut) holds no
         // receipt until its opening brings the open one back: no close.
         const QString t = receiptText(desk ? desk->pjcc : nullptr);
+        if (!reopening && !t.isEmpty() && shown.isEmpty())
+            ++receiptsSeen;
+        if (!reopening)
+            shown = t;
+        if (word && cancelFrom) {
+            if (L.cancelled.count == cancelFrom->count + 1)
+                c.cancelTotal = L.cancelled.total - cancelFrom->total;
+            cancelFrom.reset();
+        }
         if (!reopening && (word || menu || c.receipts.empty() || c.receipts.back().text != t)) {
             c.receipts.push_back({at, word, w, t});
+            if (word && !t.isEmpty()) {
+                c.receipts.back().match = receiptMatch(desk->pjcc);
+                c.receipts.back().ledger = keyedNow();
+            }
             c.receipts.back().menu = menu;
             c.receipts.back().atTerminal = term && pinpad == term.get();
             c.receipts.back().termCount = L.termCount;
@@ -560,9 +578,9 @@ QString DayDesk::countStep(const Step &s)
         // the prompt: it pays nothing and closes no receipt.
         const bool intoPrompt = desk && !desk->txtInpDone;
         seen(true, disk->counted(), w);
-        if (w == QLatin1String("OTMCHEK") && desk && desk->pjcc) {
-            desk->pjcc->tovReport();
-            c.cancelTotal = desk->pjcc->itog;
+        if (w == QLatin1String("OTMCHEK")) {
+            c.cancelTotal = 0;
+            cancelFrom = L.cancelled;
         }
         if (closingKey(w) && !intoPrompt) {
             c.lastKey = w;
@@ -584,6 +602,7 @@ QString DayDesk::countStep(const Step &s)
     disk->onChange = nullptr;
     wordSeen = nullptr;
     menuSeen = nullptr;
+    keyed = KeyedReceipt();  // (its lines the step's own, gone with it)
     seen(true, disk->counted());
     c.registers.back().ledger = L;
     c.changes = disk->counted();
@@ -805,6 +824,8 @@ QString DayDesk::cutStep(const Step &s)
         if (failedFatally())
             e = QStringLiteral("the desk does not open after the cut");
     }
+    if (e.isEmpty())
+        checkCutStart(size_t(state));
     if (e.isEmpty() && (s.kind == Kind::Deferred || s.kind == Kind::Alcohol))
         deferredTill(true);
     if (e.isEmpty() && c.registers[size_t(state)].key.section(QLatin1Char(','), 1, 1)
@@ -1395,6 +1416,7 @@ QString DayDesk::finishOpen(size_t state)
         feeding = false;
     });
     feeder.start(1);
+    offTerminal.clear();
     for (; i < again.size(); ++i) {
         const QString &k = again[i];
         lastTyped = i + 1 == again.size();
@@ -1403,24 +1425,41 @@ QString DayDesk::finishOpen(size_t state)
         rowFailed = bonusAt(withBonusRow[size_t(i)]);
         if (!rowFailed.isEmpty())
             break;
+        // What the cancel counts and has the cashier hand back, by the
+        // ledger's record of the receipt as it stands.
         if (k == QLatin1String("OTMCHEK")) {
-            desk->pjcc->tovReport();
-            cancelledAt = desk->pjcc->itog;
-            cardAtCancel = desk->pjcc->opl2;
-            handBack = handBackOf(desk->pjcc, cancelledAt);
+            ReceiptInLedger r;
+            QString why;
+            if (receiptInLedger(&r, &why)) {
+                checkAgainstLedger(QStringLiteral("the receipt cancelled after the cut"), r);
+                cancelledAt = cancelledIn(r);
+                cardAtCancel = r.paid[1];
+                handBack = handBackIn(r);
+            } else {
+                faults << why;
+            }
         }
         // A purchase the uncut step found the drawer short of, the drawer
         // now holding its cash: paid out at its closing key.
         if (k == QLatin1String("ITOG") && i + 1 < again.size() && again[i + 1] == QLatin1String("OTMCHEK")
             && back.startsWith(QLatin1String("CHEKNACH 4;"))) {
-            desk->pjcc->tovReport();
-            const Money sum = desk->pjcc->itog;
+            ReceiptInLedger r;
+            QString why;
+            if (!receiptInLedger(&r, &why)) {
+                feeder.stop();
+                windowAnswer = nullptr;
+                return why;
+            }
+            const Money sum = r.total();
             if (sum - cashRounding(sum) <= L.drawer) {
                 feeder.stop();
                 windowAnswer = nullptr;
-                return purchaseInCashAfterCut();
+                return purchaseInCashAfterCut(r);
             }
         }
+        // (a card key typed again with no terminal is the desk's own payment)
+        if (!term || pinpad != term.get())
+            offTerminal.push_back(againAt[size_t(i)]);
         typeKeys(k);
         if (i == refusedAgainAt && i + 1 < again.size() && err().contains(QStringLiteral("Недопустимый тип чека"))
             && desk->pjcc->getRecCount() != 0) {
@@ -1650,28 +1689,6 @@ bool DayDesk::markWhole(int from) const
     return last <= (p.tear == z7test::Tear::After ? p.k - 1 : p.k - 2);
 }
 
-// What the cashier is told to hand back as the open sale `c` (of the total
-// `total`) is cancelled: its cash, and each payment of another kind that no
-// terminal took (one the terminal took is cancelled there).
-QString DayDesk::handBackOf(JrnCurCh *c, Money total)
-{
-    if (c->chekType != 2 && c->chekType != 5)
-        return QString();
-    QStringList out;
-    // (a receipt paid in cash alone hands back its total, the change kept)
-    const Money cash = c->opl2 + c->opl3 + c->opl4 == 0 ? total : c->nal;
-    if (c->nal > 0)
-        out << QStringLiteral("Верните покупателю наличные ") + Ledger::money(cash);
-    static const char *const names[] = {"КАРТА", "ОПЛАТА 3", "ОПЛАТА 4"};
-    const qint64 kinds[] = {c->opl2, c->opl3, c->opl4};
-    if (c->findRecKop(j().getKop(QStringLiteral("BANKCHEK"))) < 0)
-        for (size_t k = 0; k < 3; ++k)
-            if (kinds[k] > 0)
-                out << QStringLiteral("Верните покупателю оплату «%1» %2")
-                           .arg(QString::fromUtf8(names[k]), Ledger::money(kinds[k]));
-    return out.join(QStringLiteral("\r\n"));
-}
-
 // The deferred step's receipt the cut left in the store, its deferral done
 // and the rest of the step gone with the power: brought back once the hours
 // of alcohol have come and paid by the step's key, as the step does; the
@@ -1860,103 +1877,51 @@ void DayDesk::keyStopped()
         }
 }
 
-// The goods lines of the receipt back after a cut, as it holds them (checked
-// as it was before), the payments it has taken, and the settlement it holds
-// (its method, 0 with none, and its sum): what failed, or empty.
-QString DayDesk::linesBack(std::vector<LedgerLine> *lines, ByKind *taken, int *method, Money *settled)
-{
-    *method = 0;
-    *settled = 0;
-    for (int i = 0; i < desk->pjcc->getRecCount(); ++i) {
-        QByteArray x = desk->pjcc->getRec(i);
-        const QString k = kind(x);
-        if (k == QLatin1String("PSROPL")) {
-            *method = TabDsr::intFromRec(&x, j().psrSposob);
-            *settled = TabDsr::int64FromRec(&x, j().psrSumma);
-        } else if (k == QLatin1String("TOV")) {
-            // The goods by their code: goods without a price take the one
-            // the cashier typed, which may be any other goods' price.
-            LedgerLine l;
-            l.price = TabDsr::int64FromRec(&x, j().jtCena);
-            const QString code = TabDsr::reprFromRec(&x, j().jtKod, QString()).trimmed();
-            l.goods = -1;
-            for (size_t g = 0; g < shopGoods().size(); ++g)
-                if (code == QLatin1String(shopGoods()[g].code)) {
-                    l.goods = int(g);
-                    l.weighed = shopGoods()[g].weighed;
-                }
-            if (l.goods < 0)
-                return QStringLiteral("the receipt back after the cut holds goods of code \"%1\" the shop has not")
-                    .arg(code);
-            const long long q = TabDsr::int64FromRec(&x, j().tovKolvo);
-            l.qty = l.weighed ? q : q / 1000;
-            l.discount = l.amountOf(l.qty) - TabDsr::int64FromRec(&x, j().tovSumma);
-            lines->push_back(l);
-        } else {
-            static_cast<void>(addPayment(j(), k, x, taken));  // any other record pays nothing
-        }
-    }
-    // A line's new sum the records keep apart: the receipt's total as the
-    // desk counts it, the difference on the last line.
-    desk->pjcc->tovReport();
-    if (!lines->empty())
-        lines->back().discount += linesTotal(*lines) - Money(desk->pjcc->itog);
-    return QString();
-}
-
 // The purchase back after a cut that the uncut step found the drawer short
 // of, refused and cancelled, the drawer now holding its cash (the
 // administrator's cash-in between): its closing key pays it out, in cash,
-// booked with its lines as the receipt holds them. What failed, or empty.
-QString DayDesk::purchaseInCashAfterCut()
+// booked with its lines as the ledger has them (`r`). What failed, or empty.
+QString DayDesk::purchaseInCashAfterCut(const ReceiptInLedger &r)
 {
-    std::vector<LedgerLine> lines;
-    ByKind taken{};
-    int method = 0;
-    Money settled = 0;
-    const QString e = linesBack(&lines, &taken, &method, &settled);
-    if (!e.isEmpty())
-        return e;
-    if (method != 0)
-        return QStringLiteral("the purchase back after the cut holds a settlement");
-    const Money lineSum = linesTotal(lines);
+    const QString what = QStringLiteral("the purchase back after the cut");
+    checkAgainstLedger(what, r);
+    if (r.method != 0)
+        return what + QStringLiteral(" holds a settlement");
+    const Money lineSum = r.total();
     const Money okr = cashRounding(lineSum);
     QFile::remove(fr.tapePath());
     typeKeys(QStringLiteral("ITOG"));
     if (!err().isEmpty())
-        return QStringLiteral("the purchase back after the cut is refused: ") + err();
+        return what + QStringLiteral(" is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
-        return QStringLiteral("the purchase back after the cut is not registered");
-    bookPurchase(QStringLiteral("the purchase back after the cut"), lines, lineSum - okr,
-                 ByKind{lineSum - okr, 0, 0, 0}, okr);
+        return what + QStringLiteral(" is not registered");
+    bookPurchase(what, r.lines, lineSum - okr, ByKind{lineSum - okr, 0, 0, 0}, okr);
     return QString();
 }
 
-// The sale open after a cut, its rest paid in cash: booked with its lines as
-// the receipt holds them (checked as it was before) and the payments it
-// had taken, a receipt split over two registers as its two parts. Back with
-// its settlement (the prepayment or credit key pressed before the power
-// went), the receipt closes by it: what that settles is no cash. What
-// failed, or empty.
+// The sale open after a cut, its rest paid in cash: booked with its lines
+// and the payments it had taken as the ledger has them (the product's
+// receipt set against them), a receipt split over two registers as its two
+// parts. Back with its settlement (the prepayment or credit key pressed
+// before the power went), the receipt closes by it: what that settles is no
+// cash. What failed, or empty.
 QString DayDesk::restInCashAfterCut()
 {
-    std::vector<LedgerLine> lines;
-    ByKind taken{};
-    int method = 0;  // of the settlement the receipt holds, 0 with none
-    Money settled = 0;
-    const QString e = linesBack(&lines, &taken, &method, &settled);
-    if (!e.isEmpty())
-        return e;
+    ReceiptInLedger r;
+    QString why;
+    if (!receiptInLedger(&r, &why))
+        return why;
+    const QString what = QStringLiteral("the receipt back after the cut");
+    checkAgainstLedger(what, r);
+    const std::vector<LedgerLine> &lines = r.lines;
+    const ByKind &taken = r.paid;
+    const int method = r.method;
+    const Money settled = r.settled;
     // Paid in cash alone, the receipt takes the cash rounding as any other.
     const Money total = linesTotal(lines);
     const Money okr = taken[1] == 0 && taken[2] == 0 && taken[3] == 0 && method == 0 ? cashRounding(total) : 0;
     ByKind paid = taken;
     paid[0] = total - okr - taken[1] - taken[2] - taken[3] - settled;
-    // The settlement key settles what the payments before it left: the
-    // receipt holds no other figure of it.
-    if (method != 0 && settled != total - taken[0] - taken[1] - taken[2] - taken[3])
-        return QStringLiteral("the receipt back after the cut settles %1, not its rest %2")
-            .arg(Ledger::money(settled), Ledger::money(total - taken[0] - taken[1] - taken[2] - taken[3]));
     // Goods of section 2 on a day of two registers: a split receipt, each
     // part registered on its register (its own rounding). A part by another
     // kind is refused over two registers, so such a receipt holds no other
@@ -1978,12 +1943,17 @@ QString DayDesk::restInCashAfterCut()
         return QStringLiteral("the rest of the receipt back after the cut is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt back after the cut is not registered");
-    const QString what = QStringLiteral("the receipt back after the cut");
     if (split) {
         bookSplit(what, splitInCash(lines), before, dopBefore);
     } else {
         bookSale(what, lines, total - okr, paid, okr);
-        if (method != 0) {
+        // (an advance, or a credit's payment, paid as a sale is, settles
+        // nothing: its mark holds its total)
+        if (method == 3 || method == 7) {
+            checkSettlement(what, method, total);
+            if (method == 3)
+                L.sales.back().method = 3;
+        } else if (method != 0) {
             checkSettlement(what, method, settled);
             bookSettled(lines, method, settled);
         }

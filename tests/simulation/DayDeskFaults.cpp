@@ -51,7 +51,10 @@ QString DayDesk::restart()
         return QStringLiteral("the power went at the cut");
     if (!e.isEmpty())
         return e;
-    return openAgain(QStringLiteral("the desk does not start again"));
+    const QString o = openAgain(QStringLiteral("the desk does not start again"));
+    if (o.isEmpty())
+        checkStepStart();
+    return o;
 }
 
 // A step's own power cut after the cut at a write has stopped the disk is
@@ -295,7 +298,8 @@ void DayDesk::bookCardSale(const std::vector<LedgerLine> &lines, const FrSimRegs
 
 // The receipt left open by a refusal, paid again in cash with the fault
 // gone: registered once, booked and checked.
-QString DayDesk::payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before)
+QString DayDesk::payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before,
+                          Money received)
 {
     clearError();
     // Counted by the register before the refusal, its tape is printed and
@@ -311,10 +315,30 @@ QString DayDesk::payAgain(const QString &what, const std::vector<LedgerLine> &li
     same(&faults, what + QStringLiteral(": the register's count of sales"), fr.r.kolprd, before.kolprd + 1);
     if (!faults.isEmpty())
         return QString();
-    if (counted)
+    // The cash the buyer handed over at the first try, once: one cash
+    // record, its change on the receipt.
+    const Money t = linesTotal(lines), due = t - cashRounding(t);
+    same(&faults, what + QStringLiteral(": the journal's cash records"), int(lastOf(QStringLiteral("NAL")).size()), 1);
+    if (received > due) {
+        Money change = -1;
+        for (QByteArray x : journalRecs())
+            if (kind(x) == QLatin1String("CHEKNACH"))
+                change = -1;
+            else if (kind(x) == QLatin1String("NAL"))
+                change = TabDsr::int64FromRec(&x, j().s2Summa2);
+        same(&faults, what + QStringLiteral(": the journal's change"), Ledger::money(change), Ledger::money(received - due));
+    }
+    if (counted) {
         bookUnseen(lines, what);
-    else
+    } else if (received > due) {
+        const Money okr = cashRounding(t);
+        const ByKind paid{due, 0, 0, 0};
+        checkReceipt(what, due, paid, received, received - due, false, okr);
+        bookSale(what, lines, due, paid, okr);
+        desk->koCancel(QStringLiteral("test"));
+    } else {
         bookCashSale(lines, what);
+    }
     return QString();
 }
 
@@ -334,7 +358,9 @@ void DayDesk::bookUnseen(const std::vector<LedgerLine> &lines, const QString &wh
 }
 
 // The register refuses to close the receipt (its fault hook, codes other
-// than the paper's): told, the receipt open, nothing registered.
+// than the paper's): told, the receipt open, nothing registered. Paid with
+// more cash than due ((b / 4) odd), the retry keeps the buyer's cash: one
+// cash record, the change on the receipt.
 QString DayDesk::frRefuse(const Step &s)
 {
     std::vector<LedgerLine> lines;
@@ -349,9 +375,12 @@ QString DayDesk::frRefuse(const Step &s)
     const bool keptDbg = enFrDbg;
     enFrDbg = true;
     const FrSimRegs before = fr.r;
+    // Now and then the buyer hands over more than is due, the change back.
+    const Money t = linesTotal(lines), due = t - cashRounding(t);
+    const Money received = (s.b / 4) % 2 ? qMin(due + 1 + s.a % 100000, Ledger::receiptMax) : 0;
     keys.last() += QStringLiteral(" [the register refuses: %1]").arg(code);
     QFile::remove(fr.tapePath());
-    typeKeys(QStringLiteral("ITOG"));
+    typeKeys(received ? Ledger::money(received) + QStringLiteral(" ITOG") : QStringLiteral("ITOG"));
     QFile::remove(hook);
     enFrDbg = keptDbg;
     if (err().isEmpty())
@@ -362,7 +391,7 @@ QString DayDesk::frRefuse(const Step &s)
     same(&faults, QStringLiteral("the register's sales after its refusal"), qint64(fr.r.sumprd), qint64(before.sumprd));
     if (!faults.isEmpty())
         return QString();
-    return payAgain(QStringLiteral("the receipt after the register's refusal"), lines, before);
+    return payAgain(QStringLiteral("the receipt after the register's refusal"), lines, before, received);
 }
 
 // The disk fills as the receipt is paid: no file may grow past a size a few

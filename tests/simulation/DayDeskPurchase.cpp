@@ -132,7 +132,7 @@ QString DayDesk::purchase(const Step &s)
     const Money total = linesTotal(lines);
     if (how == 2)
         return purchaseByCard(keep, lines, total);
-    return purchaseShort(keep, lines, total);
+    return purchaseShort(keep, lines, total, (s.b / 3) % 2);
 }
 
 // The purchase key, the lines, and the payment b chooses: the whole by kind
@@ -198,19 +198,22 @@ QString DayDesk::drawerShortOf(const std::vector<Line> &keep, int a)
     return QString();
 }
 
-// The purchase paid out in cash: with the drawer short of it, the refusal
-// told and the receipt left open and uncounted; the cashier cancels it (a
-// cash-in waits for no receipt open), takes the cash in that is short, keys
-// the purchase again and pays it: registered once.
-QString DayDesk::purchaseShort(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money lineSum)
+// The purchase paid out in cash (the amount typed before the key when
+// `typed`): with the drawer short of it, the refusal told and the receipt
+// left open and uncounted; the cashier cancels it (a cash-in waits for no
+// receipt open), takes the cash in that is short, keys the purchase again
+// and pays it: registered once.
+QString DayDesk::purchaseShort(const std::vector<Line> &keep, const std::vector<LedgerLine> &lines, Money lineSum,
+                               bool typed)
 {
     // Under the first variant of the cash rounding the cash paid out is
-    // whole roubles, as a cash sale's payment is.
+    // whole roubles, as a cash sale's payment is: the amount typed too.
     const Money okr = cashRounding(lineSum);
     const Money total = lineSum - okr;
     const FrSimRegs before = fr.r;
+    const QString pay = typed && total ? Ledger::money(total) + QStringLiteral(" ITOG") : QStringLiteral("ITOG");
     QFile::remove(fr.tapePath());
-    typeKeys(QStringLiteral("ITOG"));
+    typeKeys(pay);
     if (total > L.drawer) {
         const QString what = QStringLiteral("a purchase of more than the drawer holds");
         if (err().isEmpty())
@@ -242,7 +245,7 @@ QString DayDesk::purchaseShort(const std::vector<Line> &keep, const std::vector<
         if (!faults.isEmpty())
             return QString();
         QFile::remove(fr.tapePath());
-        typeKeys(QStringLiteral("ITOG"));
+        typeKeys(pay);
     }
     if (!err().isEmpty())
         return QStringLiteral("the purchase is refused: ") + err();

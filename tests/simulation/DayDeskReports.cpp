@@ -17,11 +17,11 @@ namespace {
 
 // A block of documents: counted, summed, then by kind the documents and
 // their sum: cash (and the cash as the rounding of totals leaves it),
-// payment 2, and the fast payments (payment 4), which the block's third pair
-// holds.
+// payment 2, payment 3 (its sum beside the second pair), and the fast
+// payments (payment 4), which the block's third pair holds.
 QString operText(const FrTypeOper &o)
 {
-    return QStringLiteral("%1 %2, cash %3 %4 rounded %9, kind 2 %5 %6, kind 4 %7 %8")
+    return QStringLiteral("%1 %2, cash %3 %4 rounded %9, kind 2 %5 %6, kind 3 %10, kind 4 %7 %8")
         .arg(o.count)
         .arg(Ledger::money(o.total))
         .arg(o.nalCount)
@@ -30,7 +30,8 @@ QString operText(const FrTypeOper &o)
         .arg(Ledger::money(o.opl2Total))
         .arg(o.opl3Count)
         .arg(Ledger::money(o.opl3Total))
-        .arg(Ledger::money(o.okrTotal));
+        .arg(Ledger::money(o.okrTotal))
+        .arg(Ledger::money(o.dop1));
 }
 
 // The ledger's block; with the cash rounding to roubles on each cash part
@@ -44,6 +45,7 @@ QString groupText(const LedgerGroup &g, bool rounded)
     o.nalTotal = g.kinds[0];
     o.opl2Count = g.kindCount[1];
     o.opl2Total = g.kinds[1];
+    o.dop1 = g.kinds[2];
     o.opl3Count = g.kindCount[3];
     o.opl3Total = g.kinds[3];
     o.okrTotal = rounded ? g.cashRoubles : g.kinds[0];

@@ -592,6 +592,14 @@ QString DayDesk::splitReturn(const Step &s)
         typeKeys(QStringLiteral("ITOG"));
         if (!err().isEmpty())
             return what + QStringLiteral(" is refused: ") + err();
+        // The part's lines as the ledger gives them back: its rounding off them.
+        keyedBack.clear();
+        for (const LedgerLine &l : sp.lines)
+            if ((shopGoods()[size_t(l.goods)].dept == 2) != main)
+                keyedBack.push_back(l);
+        if (!keyedBack.empty())
+            keyedBack.back().discount += main ? sp.okr : sp.dopOkr;
+        keyLines(&keyedBack);
         typeKeys(QStringLiteral("ITOG"));
         const Money drawer = main ? L.drawer : L.dopDrawer;
         bool cardAsked = true;

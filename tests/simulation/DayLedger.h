@@ -308,6 +308,7 @@ struct Ledger {
     LedgerCount discounts, surcharges;
     LedgerCount bonus;  // the sales paid in part by bonuses, at their bonus payments
     Money drawer = 0;
+    QString closing;  // the closing window of the last sale booked, as the ledger has it (empty: not worked out)
     static constexpr Money receiptMax = 999999999;  // the most a receipt may come to
     Money drawerAtOpen = 0;  // the drawer when the shift opened: the journal counts from there
     Money grand = 0;  // the takings of every closed shift since the register was new

@@ -39,10 +39,11 @@ QString runDay(const sim::Day &day, sim::DayCut *cut = nullptr)
     return fault;
 }
 
-// The steps of a seed's day (a day of about 50 steps).
-rc::Shrinkable<sim::Day> dayOf(unsigned long long seed)
+// The steps of a seed's day (a day of about 50 steps); with `returns` a day
+// of sales and their returns across the power's cuts.
+rc::Shrinkable<sim::Day> dayOf(unsigned long long seed, bool returns = false)
 {
-    return sim::genDay()(rc::Random(seed), 100);
+    return (returns ? sim::genReturnsDay() : sim::genDay())(rc::Random(seed), 100);
 }
 
 // What kind of fault a text names: its first check, the numbers left out,
@@ -154,14 +155,15 @@ QString caseText(unsigned long long seed, const Found &f)
         .arg(fault.join(QLatin1Char('\n')), sim::dayText(f.day));
 }
 
-// Runs the day of each seed; a failing one is cut down, reported with its
-// keys, and kept under Z7_SIM_OUT when that is set.
-void simulate(unsigned long long first, int days, int shrinkBudget)
+// Runs the day of each seed (of the returns' days with `returns`); a
+// failing one is cut down, reported with its keys, and kept under
+// Z7_SIM_OUT when that is set.
+void simulate(unsigned long long first, int days, int shrinkBudget, bool returns = false)
 {
     const QString out = qEnvironmentVariable("Z7_SIM_OUT");
     for (int i = 0; i < days; ++i) {
         const unsigned long long seed = first + (unsigned long long)i;
-        const rc::Shrinkable<sim::Day> s = dayOf(seed);
+        const rc::Shrinkable<sim::Day> s = dayOf(seed, returns);
         const QString fault = runDay(s.value());
         // One line a day, so that a long run read before its end tells how far it went.
         std::printf("day %llu: %zu steps, %s\n", seed, s.value().size(), fault.isEmpty() ? "clean" : "FAILS");
@@ -195,6 +197,20 @@ TEST_P(DaySimulatorSeeds, DaysRunClean)
 
 INSTANTIATE_TEST_SUITE_P(DaySimulator, DaySimulatorSeeds,
                          ::testing::Values(1000ULL, 2000ULL, 3000ULL, 4000ULL, 5000ULL, 6000ULL, 7000ULL, 8000ULL));
+
+// Days of sales and their returns, a return's lines chosen as the power
+// goes after earlier returns of the same sale, under every cash rounding:
+// the money rules of a return taken up after a start.
+class DaySimulatorReturns : public ::testing::TestWithParam<unsigned long long>
+{
+};
+
+TEST_P(DaySimulatorReturns, DaysRunClean)
+{
+    simulate(GetParam(), 3, 300, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(DaySimulator, DaySimulatorReturns, ::testing::Values(1100ULL, 2100ULL, 3100ULL, 4100ULL));
 
 // ---- A step cut at each of its writes ----
 
@@ -242,9 +258,9 @@ QString cutCaseText(const sim::Day &day, const sim::CutPoint &p, const QString &
 // taken in turn by k (k mod 4, k mod 7), or (`full`) each change under
 // every tear and every between. A failing cut is kept under `out` when set.
 // Of `parts` jobs sharing the step's cuts, this one runs every parts-th from
-// `part`.
+// `part`. The kept day's name begins with `tag` (a random day's seed).
 StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString &out = QString(), int part = 0,
-                        int parts = 1)
+                        int parts = 1, const QString &tag = QString())
 {
     StepCuts r;
     sim::StepCount count;
@@ -255,6 +271,9 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
         return r;
     }
     r.changes = count.changes;
+    std::printf("step %d (%s): %d changes to cut\n", step + 1,
+                qPrintable(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)), r.changes);
+    std::fflush(stdout);
     int n = 0;
     const int tears = int(z7test::Tear::TornOn) + 1;
     // The cuts at the step's changes, then at its exchanges with the parties
@@ -277,15 +296,22 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
             continue;
         const int k = p.k;
         ++r.runs;
+        // (the cut a run that crashes or hangs was at)
+        std::printf("cutting %s\n", qPrintable(p.text()));
+        std::fflush(stdout);
         const QString fault = cutDay(day, p, &count);
         if (fault.isEmpty())
             continue;
         r.failing << p.text() + QStringLiteral(": ") + fault;
+        // Told as it fails: a run watching the log gives the rest of the
+        // step's cuts their time, and a run stopped later still names it.
+        std::printf("failing %s: %s\n", qPrintable(p.text()), qPrintable(fault.section(QLatin1Char('\n'), 0, 1)));
+        std::fflush(stdout);
         if (!out.isEmpty()) {
             QDir().mkpath(out);
             static_cast<void>(z7test::writeBytes(  // the fault is reported all the same
-                out + QStringLiteral("/cut-%1-%2-%3-%4-%5.day")
-                          .arg(QString(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)))
+                out + QStringLiteral("/cut-%1%2-%3-%4-%5-%6.day")
+                          .arg(tag, QString(day[size_t(step)].text().section(QLatin1Char(' '), 0, 0)))
                           .arg(step + 1)
                           .arg(k)
                           .arg(QString::fromLatin1(p.ask != sim::Ask::None ? sim::askName(p.ask)
@@ -306,8 +332,12 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
 // cancel, a receipt postponed and taken back, a credit and its payment,
 // returns by receipt (whole, a part of a line, the rest later), cash-in,
 // payout, the paper-out retry, the register's refusal and retry, the bank's
-// other amount, the Z, a sale of the next shift, and bottles sold with their
-// EGAIS cheque.
+// other amount, the Z, and a sale of the next shift; then under the cash
+// rounding a receipt with a part by payment 4 the register held open at the
+// paper out and cancelled, a purchase paid by the cash amount typed, the
+// register's refusal of a receipt paid with more cash than due and its
+// retry, the return of a rounded sale, and bottles sold with their EGAIS
+// cheque.
 sim::Day representativeDay()
 {
     static const char *const steps[] = {
@@ -336,6 +366,11 @@ sim::Day representativeDay()
         "card-term 0x1 a=0 b=2",
         "z a=0 b=0",
         "sale 0x1 exact a=0 b=0",
+        "rounding a=1 b=0",
+        "paper-cancel 0x1 2x1 a=1234 b=10",
+        "purchase 0x1 2x1 a=0 b=3",
+        "fr-refuse 0x1 2x1 a=777 b=4",
+        "return a=17 b=0",
         "alcohol 0x1 a=1 b=0",
     };
     sim::Day day;
@@ -363,29 +398,52 @@ TEST_P(DayCuts, EveryChangeOfTheStepCut)
                                      << r.failing.join(QStringLiteral("\n\n")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::Range(0, 26),
+// Its steps that write: a setting of the till (the cash rounding) writes
+// nothing to cut.
+std::vector<int> writingSteps()
+{
+    std::vector<int> r;
+    const sim::Day day = representativeDay();
+    for (size_t i = 0; i < day.size(); ++i)
+        if (day[i].kind != sim::Kind::Rounding)
+            r.push_back(int(i));
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(RepresentativeDay, DayCuts, ::testing::ValuesIn(writingSteps()),
                          [](const ::testing::TestParamInfo<int> &i) {
                              QString kind = representativeDay()[size_t(i.param)].text().section(QLatin1Char(' '), 0, 0);
                              kind.replace(QLatin1Char('-'), QLatin1Char('_')).replace(QLatin1Char('+'), QLatin1Char('_'));
                              return QStringLiteral("%1_%2").arg(i.param + 1, 2, 10, QLatin1Char('0')).arg(kind).toStdString();
                          });
 
+// The draws of a step to cut in a random day, the next drawn while the one
+// before writes nothing.
+constexpr int cutDraws = 4;
+
 // Long runs by hand or by scripts/simulate --cuts: Z7_SIM_CUTS=full cuts
 // the steps Z7_SIM_CUT_STEPS (from 1, comma-separated; all when unset) of
 // the representative day at every change, under every tear and between
 // (with Z7_SIM_CUT_SHARE=i/n the i-th of n shares of each step's cuts);
 // Z7_SIM_CUTS=days cuts one step, drawn from the seed, of each of the
-// Z7_SIM_DAYS days from Z7_SIM_SEED at every change. Failing cuts are kept
-// under Z7_SIM_OUT.
+// Z7_SIM_DAYS days from Z7_SIM_SEED at every change (drawn again while the
+// step drawn writes nothing). Failing cuts are kept under Z7_SIM_OUT, each
+// told as it fails. Z7_SIM_CUTS=steps prints the representative day's
+// length.
 TEST(DayCuts, Random)
 {
     const QString how = qEnvironmentVariable("Z7_SIM_CUTS");
     if (how.isEmpty())
         GTEST_SKIP() << "set Z7_SIM_CUTS=full or days to run";
     const QString out = qEnvironmentVariable("Z7_SIM_OUT");
+    if (how == QLatin1String("steps")) {
+        // For scripts/simulate, which shares the representative day's steps out.
+        std::printf("the representative day: %zu steps\n", representativeDay().size());
+        return;
+    }
     QElapsedTimer t;
     t.start();
-    int runs = 0, failing = 0;
+    int runs = 0, failing = 0, unwritten = 0;
     if (how == QLatin1String("full")) {
         const sim::Day day = representativeDay();
         QList<int> steps;
@@ -409,20 +467,47 @@ TEST(DayCuts, Random)
         const int days = qMax(1, qEnvironmentVariableIntValue("Z7_SIM_DAYS"));
         const unsigned long long seed = qEnvironmentVariable("Z7_SIM_SEED", QStringLiteral("1")).toULongLong();
         for (int d = 0; d < days; ++d) {
-            const sim::Day day = dayOf(seed + (unsigned long long)d).value();
-            if (day.empty())
+            const unsigned long long s = seed + (unsigned long long)d;
+            const sim::Day day = dayOf(s).value();
+            if (day.empty()) {
+                ++unwritten;
+                std::printf("day %llu: no step drawn writes (the day has none), nothing cut\n", s);
+                std::fflush(stdout);
                 continue;
-            const int step = int((seed + (unsigned long long)d) * 2654435761ULL % day.size());
-            std::printf("day %llu: step %d of %zu\n", seed + (unsigned long long)d, step + 1, day.size());
-            std::fflush(stdout);
-            const StepCuts r = cutEveryChange(day, step, false, out);
+            }
+            // A step that writes nothing (its lines all past the receipt's
+            // maximum, a setting) has nothing to cut: another of the day is
+            // drawn, a few times; a day none of whose draws writes is told
+            // apart, not counted clean.
+            StepCuts r;
+            QList<int> drawn;
+            for (int draw = 0; draw < cutDraws && r.changes == 0 && r.failing.isEmpty(); ++draw) {
+                const int step = int((s * 2654435761ULL + (unsigned long long)draw * 40503ULL) % day.size());
+                if (drawn.contains(step))
+                    continue;
+                drawn << step;
+                std::printf("day %llu: step %d of %zu%s\n", s, step + 1, day.size(),
+                            draw ? " (drawn again: the step before writes nothing)" : "");
+                std::fflush(stdout);
+                r = cutEveryChange(day, step, false, out, 0, 1, QStringLiteral("seed-%1-").arg(s));
+            }
+            if (r.changes == 0 && r.failing.isEmpty()) {
+                ++unwritten;
+                QStringList n;
+                for (int x : drawn)
+                    n << QString::number(x + 1);
+                std::printf("day %llu: no step drawn writes (steps %s), nothing cut\n", s,
+                            qPrintable(n.join(QLatin1Char(','))));
+                std::fflush(stdout);
+            }
             runs += r.runs;
             failing += int(r.failing.size());
             for (const QString &f : r.failing)
-                ADD_FAILURE() << "seed " << seed + (unsigned long long)d << ": " << f.toStdString();
+                ADD_FAILURE() << "seed " << s << ": " << f.toStdString();
         }
     }
-    std::printf("cut %d times in %.1f s: %d failing\n", runs, t.elapsed() / 1000.0, failing);
+    std::printf("cut %d times in %.1f s: %d failing, %d days with no step drawn that writes\n", runs,
+                t.elapsed() / 1000.0, failing, unwritten);
 }
 
 // Days found failing, cut down and kept: each replays clean (a day with a
@@ -433,7 +518,7 @@ TEST(DayCuts, Random)
 // step's changes (a new kept day made from its steps and its cut line alone).
 // Sharded over CTest cases (the n-th of the days taken by the n-th case) so
 // that they spread over the cores within a case's time limit.
-constexpr int keptShares = 4;
+constexpr int keptShares = 6;
 
 class KeptDays : public ::testing::TestWithParam<int>
 {
@@ -525,7 +610,7 @@ TEST(DaySimulator, ShrinkCutsALongDayDownToItsFailingStep)
 }
 
 // Long runs by hand or by scripts/simulate: Z7_SIM_DAYS days from
-// Z7_SIM_SEED.
+// Z7_SIM_SEED (with Z7_SIM_RETURNS=1 the days of sales and their returns).
 TEST(DaySimulator, Random)
 {
     const int days = qEnvironmentVariableIntValue("Z7_SIM_DAYS");
@@ -534,7 +619,8 @@ TEST(DaySimulator, Random)
     const unsigned long long seed = qEnvironmentVariable("Z7_SIM_SEED", QStringLiteral("1")).toULongLong();
     QElapsedTimer t;
     t.start();
-    simulate(seed, days, qEnvironmentVariableIntValue("Z7_SIM_SHRINK") > 0 ? qEnvironmentVariableIntValue("Z7_SIM_SHRINK") : 400);
+    simulate(seed, days, qEnvironmentVariableIntValue("Z7_SIM_SHRINK") > 0 ? qEnvironmentVariableIntValue("Z7_SIM_SHRINK") : 400,
+             qEnvironmentVariableIntValue("Z7_SIM_RETURNS") > 0);
     std::printf("simulated %d days, seeds %llu..%llu, in %.1f s\n", days, seed, seed + days - 1, t.elapsed() / 1000.0);
 }
 

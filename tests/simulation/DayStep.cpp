@@ -70,7 +70,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // the register's cancel, corrections, purchases by kinds 3 and 4, returns in parts
                                   "paper-cancel", "correction", "purchase-kinds", "return-parts",
                                   // the parties outside the till
-                                  "alcohol"};
+                                  "alcohol",
+                                  // settlement by an advance
+                                  "advance"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash", "card+cash"};
 
@@ -319,10 +321,35 @@ rc::Gen<Step> genStep(bool dear)
         {3, genKind(Kind::PurchaseKinds, true)},
         {4, genKind(Kind::ReturnParts, false)},
         {4, genKind(Kind::Alcohol, true)},
+        {3, genKind(Kind::Advance, true)},
     });
 }
 
 } // namespace
+
+rc::Gen<Day> genReturnsDay()
+{
+    // Sales under every cash rounding, returned by receipt in parts and
+    // whole, the power going with a return's lines chosen or in a receipt
+    // between: returns open across a start after earlier returns of the
+    // same sale.
+    const rc::Gen<Step> step = rc::gen::weightedOneOf<Step>({
+        {30, genKind(Kind::Sale, true)},
+        {6, genKind(Kind::Discount, true)},
+        {6, genKind(Kind::Rounding, false)},
+        {10, genKind(Kind::ReturnLine, false)},
+        {4, genKind(Kind::ReturnWhole, false)},
+        {12, genKind(Kind::ReturnCut, false)},
+        {6, genKind(Kind::ReturnParts, false)},
+        {3, genKind(Kind::PowerCut, false)},
+        {3, genKind(Kind::PowerCut, true)},
+        {3, genKind(Kind::PayCut, true)},
+        {3, genKind(Kind::CashIn, false)},
+        {2, genKind(Kind::XReport, false)},
+        {1, genKind(Kind::ZReport, false)},
+    });
+    return rc::gen::container<Day>(step);
+}
 
 rc::Gen<Day> genDay()
 {

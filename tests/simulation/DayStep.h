@@ -73,7 +73,8 @@ enum class Kind {
     // fault steps
     CardTerm,    // lines paid by card at the bank terminal simulator: approved (b % 3 == 0), refused (1) or
                  // approved for another amount (2), the last two told and paid again
-    FrRefuse,    // lines paid in cash; the register refuses the close, told; paid again it registers once
+    FrRefuse,    // lines paid in cash (more than due when (b / 4) is odd); the register refuses the close, told; paid
+                 // again it registers once, the cash handed over and its change kept
     DiskFull,    // lines paid in cash as the disk fills: refused and told, paid again once there is room
     CutInside,   // a power cut inside the register's close, the journal's write (lines set) or the Z
     // receipt steps
@@ -152,13 +153,13 @@ enum class Kind {
     // purchases from a seller, and their returns
     Purchase,      // lines bought by the purchase key and paid out (b % 3): the total in cash; in cash after a payout
                    // leaves the drawer short of it (refused and told, then a cash-in and paid again); or by card at
-                   // the bank terminal
+                   // the bank terminal; the cash amount typed before the key when (b / 3) is odd
     PurchaseReturn, // the goods given back to the seller and the cash taken in: by the purchase's receipt (b odd, a
                     // purchase not yet back chosen by a / 2), else the lines keyed after the key of a purchase
                     // return; the power cut with the lines in, before the payment, when a is odd
     // the register's own cancel, correction receipts, purchases by kinds 3 and 4, a line returned in parts
-    PaperCancel,   // lines paid in cash; the paper runs out, the cashier stops and cancels the receipt the register
-                   // holds open
+    PaperCancel,   // lines paid in cash (after a part by kind 2 + (b / 4) % 3 when (b / 2) is odd); the paper runs out,
+                   // the cashier stops and cancels the receipt the register holds open
     Correction,    // a correction receipt of income (b even) or of expense for the amount a (in kopecks)
     PurchaseKinds, // lines bought by the purchase key and paid (b % 4) by kind 3, by kind 4, or a part (by a) by
                    // kind 3 or 4 and the rest in cash
@@ -167,6 +168,8 @@ enum class Kind {
     // the parties outside the till
     Alcohol,       // lines and bottles of strong alcohol (1 + a % 3), each with its excise mark, within the hours of
                    // alcohol, paid in cash (b even) or by kind 2: the EGAIS cheque goes to the transport module once
+    // settlement by an advance
+    Advance,       // lines, the advance key (settlement method 3), then paid by `pay`
     Count
 };
 
@@ -174,7 +177,7 @@ enum class Kind {
 inline bool paidAsSale(Kind k)
 {
     return k == Kind::Sale || k == Kind::Discount || k == Kind::Storno || k == Kind::Postpone || k == Kind::Bonus
-           || k == Kind::DiscountCut || k == Kind::PostponeCut;
+           || k == Kind::DiscountCut || k == Kind::PostponeCut || k == Kind::Advance;
 }
 
 struct Step {
@@ -195,6 +198,8 @@ using Day = std::vector<Step>;
 
 // A day of random steps: its length at most `size`.
 rc::Gen<Day> genDay();
+// A day of sales and their returns by receipt, across the power's cuts.
+rc::Gen<Day> genReturnsDay();
 QString dayText(const Day &d);
 
 } // namespace sim
