@@ -6,6 +6,9 @@
 // figure is the ledger's; the product's receipt is set against it.
 
 #include "DayDesk.h"
+#include "DayParties.h"
+
+#include "devices/RfbSbpParm.h"
 
 #include "journal/JrnCurCh.h"
 #include "tables/TabDsr.h"
@@ -296,7 +299,8 @@ void DayDesk::checkCutStart(size_t state)
 
 // What the desk tells as it opens after a start: the receipt left in
 // registration (open, marked so), a cancel finished (no receipt open), a
-// receipt postponed as it was left (none open), or nothing.
+// receipt postponed as it was left (none open), an SBP code whose answer
+// was lost (the receipt open with its mark, the bank's sum), or nothing.
 void DayDesk::checkToldAtStart(const QString &what)
 {
     if (openingTold.isEmpty())
@@ -308,7 +312,20 @@ void DayDesk::checkToldAtStart(const QString &what)
     else if (openingTold == QStringLiteral("Отмена чека. / Чек отменён до перезапуска кассы и записан в журнал смены.")
              || openingTold.startsWith(QStringLiteral("Вход в режим продаж / Открытый чек отложен: ")))
         same(&faults, what + QStringLiteral(": a receipt open after \"%1\"").arg(openingTold), open, false);
-    else
+    else if (openingTold.startsWith(QStringLiteral("Вход в режим продаж / Оплата по СБП на сумму "))) {
+        // A code the bank registered for the open receipt, its answer lost:
+        // the receipt holds its mark, the sum told is the bank's.
+        int marked = 0;
+        same(&faults, what + QStringLiteral(": the receipt told waiting for its SBP code open with the code's mark"),
+             open && RfbSbpParm::markAt(desk->pjcc, nullptr, &marked) >= 0, true);
+        if (!bank || bank->peer.codes.empty())
+            faults << what + QStringLiteral(": the desk tells of an SBP code the bank never registered: \"%1\"")
+                                 .arg(openingTold);
+        else
+            same(&faults, what + QStringLiteral(": the sum of the SBP code told"),
+                 openingTold.section(QStringLiteral("на сумму "), 1).section(QLatin1Char(' '), 0, 0),
+                 Ledger::money(bank->peer.codes.back().sum));
+    } else
         faults << what + QStringLiteral(": the desk tells at its opening \"%1\"").arg(openingTold);
 }
 
