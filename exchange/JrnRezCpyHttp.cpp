@@ -96,11 +96,24 @@ bool JrnRezCpyHttp::init()
         return false;
     }
     loadRecord();
-    fNumberFile = fQueueDir + "httptrans.next.txt";
+    // The number the copier goes by is its own, in the work folder; the copy
+    // in the queue folder is only written, for whoever reads it there: a
+    // number laid there never makes the numbers sent go back or repeat.
+    fNumberFile = srabPath + QStringLiteral("/dat/httptrans.next.txt");
+    fNumberCopy = QStringLiteral("httptrans.next.txt");
     bool ok = false;
-    fNextTr = readAllFile(fNumberFile, 3).trimmed().toInt(&ok);
-    if (!ok) {
-        fNextTr = 1;
+    if (QFile::exists(fNumberFile)) {
+        fNextTr = readAllFile(fNumberFile, 3).trimmed().toInt(&ok);
+    } else {
+        // The first start of a version that keeps the number in the work
+        // folder: an earlier one kept it in the queue folder alone, and the
+        // shift's numbering goes on from there, once.
+        const std::optional<QByteArray> kept = queueRoot().readFile(fNumberCopy, 64);
+        fNextTr = kept ? kept->trimmed().toInt(&ok) : 0;
+    }
+    if (!ok || fNextTr < 1 || !QFile::exists(fNumberFile)) {
+        if (!ok || fNextTr < 1)
+            fNextTr = 1;
         if (!writeNumber()) {
             // without a kept number the transactions would repeat after a restart
             lastMsg(1, tr("Не записан номер транзакции в файл <%1>.").arg(fNumberFile));
@@ -117,7 +130,16 @@ bool JrnRezCpyHttp::init()
 
 bool JrnRezCpyHttp::writeNumber()
 {
-    return strToFile(fNumberFile, QString::number(fNextTr), 3);
+    const QByteArray text = QByteArray::number(fNextTr);
+    if (!mkpath(srabPath + QStringLiteral("/dat")) || !saveFileWhole(fNumberFile, text))
+        return false;
+    // the copy is replaced whole through the queue folder: a link laid at its
+    // name is replaced, never written through
+    ForeignRoot root = queueRoot();
+    if (!root.saveWhole(fNumberCopy, text))
+        SysLog::logErrT(tr("Резервное копирование чеков по HTTP. Не записана копия номера транзакции <%1>.")
+                            .arg(fQueueDir + fNumberCopy));
+    return true;
 }
 
 QString JrnRezCpyHttp::recordFile() const

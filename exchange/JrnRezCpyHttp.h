@@ -24,11 +24,12 @@ class QCryptographicHash;
 // folder "jrnhttp" of the exchange folder; a one-second tick sends the
 // queued files one at a time as the body of a POST and deletes a file only
 // when the server took it. The queue and the transaction number survive
-// restarts. The copier knows its queue files by its own record in the work
-// folder, not by who owns them (the start-up hands the exchange folder to the
-// FTP account): each by its device and inode, its length and the digest of
-// its bytes as the copier wrote them. A file whose bytes are no longer those
-// is told and never sent. Main thread only.
+// restarts; the number is kept in the work folder, only a copy of it in the
+// queue folder. The copier knows its queue files by its
+// own record in the work folder, not by who owns them (the start-up hands
+// the exchange folder to the FTP account): each by its device and inode,
+// its length and the digest of its bytes as the copier wrote them. A file
+// whose bytes are no longer those is told and never sent. Main thread only.
 class JrnRezCpyHttp : public QObject
 {
     Q_OBJECT
@@ -73,6 +74,8 @@ public:
     int countdown() const { return fCountdown; }
     QString queueFolder() const { return fQueueDir; }
     int nextTransaction() const { return fNextTr; }
+    // The file of the number the copier goes by, in the work folder.
+    QString numberFile() const { return fNumberFile; }
     int lastStatus() const { return fLastStatus; }
 
     // Settings table of the copy and its fields.
@@ -145,6 +148,7 @@ private:
     QByteArray fRec;
     int fNextTr = 1;
     QString fNumberFile;
+    QString fNumberCopy;
     QString fK;
     QString fZ;
     QString fDat;
