@@ -229,7 +229,7 @@ void JrnRezCpyHttp::adopt(const QString &name)
 {
     const ForeignRoot root = queueRoot();
     const std::optional<ForeignRoot::Identity> id = root.identity(name);
-    const std::optional<QByteArray> bytes = id ? root.readKnown(name, *id, ForeignLimit::kQueueEntry) : std::nullopt;
+    const std::optional<QByteArray> bytes = id ? root.readKnown(name, *id, fBound) : std::nullopt;
     if (!bytes)
         return;
     Queued q;
@@ -274,7 +274,7 @@ std::optional<QByteArray> JrnRezCpyHttp::vouched(const QString &name, bool *chan
     };
     // as the copier wrote it last
     if (q.id.size >= 0) {
-        const std::optional<QByteArray> bytes = root.readKnown(name, q.id, ForeignLimit::kQueueEntry);
+        const std::optional<QByteArray> bytes = root.readKnown(name, q.id, fBound);
         if (bytes && sha256(*bytes) == q.digest) {
             if (q.pending) {
                 // the addition never reached the file
@@ -299,7 +299,7 @@ std::optional<QByteArray> JrnRezCpyHttp::vouched(const QString &name, bool *chan
             return std::nullopt;
         want = *now;
     }
-    const std::optional<QByteArray> bytes = root.readKnown(name, want, ForeignLimit::kQueueEntry);
+    const std::optional<QByteArray> bytes = root.readKnown(name, want, fBound);
     *changed = other(bytes, q.pendingDigest);
     if (!bytes || *changed)
         return std::nullopt;
@@ -393,6 +393,11 @@ int JrnRezCpyHttp::freeNumber(int number) const
 
 bool JrnRezCpyHttp::createQueued(QString *target, int number, const QByteArray &bytes)
 {
+    if (bytes.size() > fBound) {
+        // a file past the bound is never sent
+        lastMsg(1, tr("Записи чека больше %1 байт: в файл очереди не помещаются.").arg(fBound));
+        return false;
+    }
     const int free = freeNumber(number);
     if (free < 0)
         return false;
@@ -502,29 +507,19 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
     bool ok;
     if (list.isEmpty()) {
         ok = createQueued(&target, n, bytes);
-    } else if (list.size() == 1 && fSending) {
-        // A new file, so that the one on its way is not changed. When the
-        // numbers began again (a shift close, a lost number file) it goes
-        // after the journal's queued file instead of over it: the next lines
-        // are added to the last file, which must not be the one on its way.
-        // The name holds the number's last 8 digits, so the comparison is in
-        // that form: a number past 99999999 would make a name that sorts
-        // before the file on its way, and the next lines would be added to
-        // that file.
-        bool numbered = false;
-        const int last = list.last().section(QLatin1Char('.'), 1, 1).toInt(&numbered);
-        int number = numbered && n % NameNumbers <= last ? last + 1 : n;
-        number = freeNumber(number);
-        if (number < 0 || (numbered && getFileName(number).mid(fQueueDir.size()) <= list.last())) {
-            // no 8-digit name is left after the file on its way
-            lastMsg(1, tr("Нет имени для нового файла очереди после <%1>.").arg(fQueueDir + list.last()));
-            fNextTr = n;
+    } else if (fSending && (list.size() == 1 || fQueueDir + list.last() == fSentFile)) {
+        // A new file, so that the one on its way is not changed (its lines
+        // would go with it unsent).
+        if (!createAfter(list.last(), n, bytes, &target, &ok))
             return 1;
-        }
-        ok = createQueued(&target, number, bytes);
         if (fDbg)
             qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile httpinprogok:" << ok << target;
         return queued(ok, n, target);
+    } else if (queuedSize(list.last()) + bytes.size() > fBound) {
+        // The journal's file would pass the bound of what is sent and stay
+        // unsent for ever: the lines begin the next file.
+        if (!createAfter(list.last(), n, bytes, &target, &ok))
+            return 1;
     } else {
         target = fQueueDir + list.last();
         bool lost = false;
@@ -541,6 +536,34 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile ok:" << ok << target;
     return queued(ok, n, target);
+}
+
+// When the numbers began again (a shift close, a lost number file) the new
+// file goes after the journal's last file instead of over it: the next lines
+// are added to the last file, which must be the newest. The name holds the
+// number's last 8 digits, so the comparison is in that form: a number past
+// 99999999 would make a name that sorts before the last file, and the next
+// lines would be added to that file.
+bool JrnRezCpyHttp::createAfter(const QString &last, int first, const QByteArray &bytes, QString *target, bool *ok)
+{
+    bool numbered = false;
+    const int lastNumber = last.section(QLatin1Char('.'), 1, 1).toInt(&numbered);
+    int number = numbered && first % NameNumbers <= lastNumber ? lastNumber + 1 : first;
+    number = freeNumber(number);
+    if (number < 0 || (numbered && getFileName(number).mid(fQueueDir.size()) <= last)) {
+        // no 8-digit name is left after the last file
+        lastMsg(1, tr("Нет имени для нового файла очереди после <%1>.").arg(fQueueDir + last));
+        fNextTr = first;
+        return false;
+    }
+    *ok = createQueued(target, number, bytes);
+    return true;
+}
+
+qint64 JrnRezCpyHttp::queuedSize(const QString &name) const
+{
+    const Queued q = fQueued.value(name);
+    return qMax(qMax(q.id.size, q.pending ? q.pendingId.size : 0), qint64(0));
 }
 
 // After the queue file's write: the numbers used stay used only when the

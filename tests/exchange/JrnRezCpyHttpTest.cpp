@@ -426,6 +426,49 @@ TEST_F(JrnCopy, ANumberLaidInTheQueueFolderChangesNoNumberSent)
     EXPECT_EQ(z7test::readBytes(numberFile()), "41");
 }
 
+// A queue file never grows past the bound of what is sent: while the server
+// is down, a receipt that would take the journal's file past it begins the
+// next file, and every receipt goes, once, when the server is back. Lines
+// that would not fit even a file of their own are refused with a message.
+TEST_F(JrnCopy, AQueueFileNeverPassesTheBoundOfWhatIsSent)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    const QString url = resp.url("/copy").toString();
+    set("HTTP-сервер:URL", closedUrl() + "/copy");
+    const qint64 bound = 64; // two receipts' lines, not three
+    {
+        JrnRezCpyHttp down("ord");
+        ASSERT_TRUE(down.init());
+        down.setQueueBound(bound);
+        for (int r = 1; r <= 7; ++r) {
+            receipt(down, "R" + QByteArray::number(r));
+            tick(down);
+        }
+        ASSERT_EQ(queue(down).size(), 4) << queue(down).join(' ').toStdString();
+        for (const QString &f : queue(down))
+            EXPECT_LE(QFileInfo(down.queueFolder() + f).size(), bound) << f.toStdString();
+    }
+    set("HTTP-сервер:URL", url);
+    JrnRezCpyHttp up("ord");
+    ASSERT_TRUE(up.init());
+    up.setQueueBound(bound);
+    for (int i = 0; i < 12 && !queue(up).isEmpty(); ++i)
+        tick(up);
+    EXPECT_TRUE(queue(up).isEmpty()) << up.getLastMsg().toStdString();
+    QByteArray all;
+    for (const QByteArray &r : resp.requests)
+        all += r;
+    for (int r = 1; r <= 7; ++r)
+        EXPECT_EQ(all.count(";R" + QByteArray::number(r) + ";"), 2) << r << " " << up.getLastMsg().toStdString();
+
+    up.setQueueBound(10);
+    receipt(up, "R8");
+    EXPECT_TRUE(up.getLastMsg().contains("Записи чека больше 10 байт: в файл очереди не помещаются."))
+        << up.getLastMsg().toStdString();
+    EXPECT_TRUE(queue(up).isEmpty());
+    EXPECT_EQ(up.nextTransaction(), 15) << "the numbers are given back";
+}
+
 // Error answers keep the file in the queue, with the server's reason.
 TEST_F(JrnCopy, ErrorAnswersKeepTheFile)
 {
