@@ -93,6 +93,16 @@ protected:
         peer.on("GET", "/opt/out", "<?xml version=\"1.0\"?><A></A>");
         peer.on("GET", "/opt/in", "<?xml version=\"1.0\"?><A></A>");
     }
+    // The transport module that takes a repeated act, the bottle's mark in
+    // register 3.
+    void readyForRepeat()
+    {
+        utmUp();
+        zso.avt.tickMs = 0;
+        zso.spisParamWaitSec = 0;
+        peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-r</url><sign/><ver/></A>"));
+        ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    }
     // A sent act of one bottle, with its goods, marks, document and ticket.
     void bottleAct(const QString &pref, const char *state)
     {
@@ -359,12 +369,9 @@ TEST_F(EgaisZsoVtTest, TheOpeningsOfAShiftInOneAct)
 
 TEST_F(EgaisZsoVtTest, ARepeatOnlyAfterARefusal)
 {
-    utmUp();
-    zso.avt.tickMs = 0;
-    zso.spisParamWaitSec = 0;
-    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-r</url><sign/><ver/></A>"));
-    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
-    const auto bottle = [&](const QString &pref, const char *state) { bottleAct(pref, state); };
+    readyForRepeat();
+    if (HasFatalFailure())
+        return;
     struct Case {
         const char *pref, *state, *taken, *newPref, *msg;
         int rc;
@@ -382,7 +389,7 @@ TEST_F(EgaisZsoVtTest, ARepeatOnlyAfterARefusal)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pref);
         const QString pref = u(c.pref);
-        bottle(pref, c.state);
+        bottleAct(pref, c.state);
         if (*c.taken)
             writeBytes(zso.vtDir + u(c.taken), "x");
         ASSERT_EQ(zso.alkCreVtAkti(), 0);
@@ -413,11 +420,9 @@ TEST_F(EgaisZsoVtTest, ARepeatOnlyAfterARefusal)
 // there stays taken when its files are gone from it.
 TEST_F(EgaisZsoVtTest, ARepeatsNumberIsTheProgramsOwnRecordNotTheErrorFolder)
 {
-    utmUp();
-    zso.avt.tickMs = 0;
-    zso.spisParamWaitSec = 0;
-    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-r</url><sign/><ver/></A>"));
-    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    readyForRepeat();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(QDir().mkpath(zso.vtErrDir));
     ASSERT_TRUE(writeBytes(zso.vtErrDir + QStringLiteral("v0012_1003_akt.bin"), "x"));
     const struct {

@@ -12,6 +12,7 @@
 #include "common/SysLog.h"
 #include "discount/SkNo.h"
 #include "support/HostileFolder.h"
+#include "support/Steps.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -76,6 +77,26 @@ protected:
                 at << t;
         }
         return at;
+    }
+    // The load of numbered sets ("spr*.txt" with its flag and error file)
+    // from the load folder, 100,000 empty files <stem><i><suffix> planted
+    // there; the folder.
+    QString starLoadFolder(const char *stem, const char *suffix)
+    {
+        dk.fnLoad = QStringLiteral("spr*.txt");
+        dk.fnLoadFlag = QStringLiteral("spr*.flg");
+        dk.fnLoadErr = QStringLiteral("spr*.err");
+        dk.loadAction = 1;
+        dk.starLoad = true;
+        const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
+        Z7_STEP_OR(QDir().mkpath(dir), dir);
+        const QByteArray base = QFile::encodeName(dir) + '/' + stem;
+        for (int i = 0; i < 100000; ++i) {
+            const int f = ::open((base + QByteArray::number(i) + suffix).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664);
+            Z7_STEP_OR(f >= 0, dir);
+            ::close(f);
+        }
+        return dir;
     }
     bool keptMod = true, keptBan = false;
     std::function<QDateTime()> keptClock;
@@ -280,19 +301,9 @@ TEST_F(KorvexWatch, ALargeLoadFileWaitsForNoDigest)
 // laid among them is loaded at a later pass.
 TEST_F(KorvexWatch, ACrowdedLoadFolderHoldsNoTick)
 {
-    dk.fnLoad = QStringLiteral("spr*.txt");
-    dk.fnLoadFlag = QStringLiteral("spr*.flg");
-    dk.fnLoadErr = QStringLiteral("spr*.err");
-    dk.loadAction = 1;
-    dk.starLoad = true;
-    const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
-    ASSERT_TRUE(QDir().mkpath(dir));
-    const QByteArray base = QFile::encodeName(dir) + "/planted";
-    for (int i = 0; i < 100000; ++i) {
-        const int f = ::open((base + QByteArray::number(i) + ".flg").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664);
-        ASSERT_GE(f, 0);
-        ::close(f);
-    }
+    const QString dir = starLoadFolder("planted", ".flg");
+    if (HasFatalFailure())
+        return;
     QSignalSpy reexec(&dk, &DusKorvex::snReExec);
     qint64 longest = 0;
     const auto passes = [&](int n) {
@@ -329,19 +340,9 @@ TEST_F(KorvexWatch, ACrowdedLoadFolderHoldsNoTick)
 // holds the tick less than a listing of the folder would.
 TEST_F(KorvexWatch, TheDueLoadListsNothingOnTheTick)
 {
-    dk.fnLoad = QStringLiteral("spr*.txt");
-    dk.fnLoadFlag = QStringLiteral("spr*.flg");
-    dk.fnLoadErr = QStringLiteral("spr*.err");
-    dk.loadAction = 1;
-    dk.starLoad = true;
-    const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
-    ASSERT_TRUE(QDir().mkpath(dir));
-    const QByteArray base = QFile::encodeName(dir) + "/sprx";
-    for (int i = 0; i < 100000; ++i) {
-        const int f = ::open((base + QByteArray::number(i) + ".txt").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664);
-        ASSERT_GE(f, 0);
-        ::close(f);
-    }
+    const QString dir = starLoadFolder("sprx", ".txt");
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(writeBytes(dir + "/spr7.txt", "##@@&&$$$CLR NO_TOV\r\n#\r\n$$$REEXEC\r\n"));
     ASSERT_TRUE(writeBytes(dir + "/spr7.flg", ""));
     // what a listing of the folder costs this thread now (the shorter of two)
