@@ -96,11 +96,24 @@ bool JrnRezCpyHttp::init()
         return false;
     }
     loadRecord();
-    fNumberFile = fQueueDir + "httptrans.next.txt";
+    // The number the copier goes by is its own, in the work folder; the copy
+    // in the queue folder is only written, for whoever reads it there: a
+    // number laid there never makes the numbers sent go back or repeat.
+    fNumberFile = srabPath + QStringLiteral("/dat/httptrans.next.txt");
+    fNumberCopy = QStringLiteral("httptrans.next.txt");
     bool ok = false;
-    fNextTr = readAllFile(fNumberFile, 3).trimmed().toInt(&ok);
-    if (!ok) {
-        fNextTr = 1;
+    if (QFile::exists(fNumberFile)) {
+        fNextTr = readAllFile(fNumberFile, 3).trimmed().toInt(&ok);
+    } else {
+        // The first start of a version that keeps the number in the work
+        // folder: an earlier one kept it in the queue folder alone, and the
+        // shift's numbering goes on from there, once.
+        const std::optional<QByteArray> kept = queueRoot().readFile(fNumberCopy, 64);
+        fNextTr = kept ? kept->trimmed().toInt(&ok) : 0;
+    }
+    if (!ok || fNextTr < 1 || !QFile::exists(fNumberFile)) {
+        if (!ok || fNextTr < 1)
+            fNextTr = 1;
         if (!writeNumber()) {
             // without a kept number the transactions would repeat after a restart
             lastMsg(1, tr("Не записан номер транзакции в файл <%1>.").arg(fNumberFile));
@@ -117,7 +130,16 @@ bool JrnRezCpyHttp::init()
 
 bool JrnRezCpyHttp::writeNumber()
 {
-    return strToFile(fNumberFile, QString::number(fNextTr), 3);
+    const QByteArray text = QByteArray::number(fNextTr);
+    if (!mkpath(srabPath + QStringLiteral("/dat")) || !saveFileWhole(fNumberFile, text))
+        return false;
+    // the copy is replaced whole through the queue folder: a link laid at its
+    // name is replaced, never written through
+    ForeignRoot root = queueRoot();
+    if (!root.saveWhole(fNumberCopy, text))
+        SysLog::logErrT(tr("Резервное копирование чеков по HTTP. Не записана копия номера транзакции <%1>.")
+                            .arg(fQueueDir + fNumberCopy));
+    return true;
 }
 
 QString JrnRezCpyHttp::recordFile() const
@@ -207,7 +229,7 @@ void JrnRezCpyHttp::adopt(const QString &name)
 {
     const ForeignRoot root = queueRoot();
     const std::optional<ForeignRoot::Identity> id = root.identity(name);
-    const std::optional<QByteArray> bytes = id ? root.readKnown(name, *id, ForeignLimit::kQueueEntry) : std::nullopt;
+    const std::optional<QByteArray> bytes = id ? root.readKnown(name, *id, fBound) : std::nullopt;
     if (!bytes)
         return;
     Queued q;
@@ -252,7 +274,7 @@ std::optional<QByteArray> JrnRezCpyHttp::vouched(const QString &name, bool *chan
     };
     // as the copier wrote it last
     if (q.id.size >= 0) {
-        const std::optional<QByteArray> bytes = root.readKnown(name, q.id, ForeignLimit::kQueueEntry);
+        const std::optional<QByteArray> bytes = root.readKnown(name, q.id, fBound);
         if (bytes && sha256(*bytes) == q.digest) {
             if (q.pending) {
                 // the addition never reached the file
@@ -277,7 +299,7 @@ std::optional<QByteArray> JrnRezCpyHttp::vouched(const QString &name, bool *chan
             return std::nullopt;
         want = *now;
     }
-    const std::optional<QByteArray> bytes = root.readKnown(name, want, ForeignLimit::kQueueEntry);
+    const std::optional<QByteArray> bytes = root.readKnown(name, want, fBound);
     *changed = other(bytes, q.pendingDigest);
     if (!bytes || *changed)
         return std::nullopt;
@@ -371,6 +393,11 @@ int JrnRezCpyHttp::freeNumber(int number) const
 
 bool JrnRezCpyHttp::createQueued(QString *target, int number, const QByteArray &bytes)
 {
+    if (bytes.size() > fBound) {
+        // a file past the bound is never sent
+        lastMsg(1, tr("Записи чека больше %1 байт: в файл очереди не помещаются.").arg(fBound));
+        return false;
+    }
     const int free = freeNumber(number);
     if (free < 0)
         return false;
@@ -480,29 +507,19 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
     bool ok;
     if (list.isEmpty()) {
         ok = createQueued(&target, n, bytes);
-    } else if (list.size() == 1 && fSending) {
-        // A new file, so that the one on its way is not changed. When the
-        // numbers began again (a shift close, a lost number file) it goes
-        // after the journal's queued file instead of over it: the next lines
-        // are added to the last file, which must not be the one on its way.
-        // The name holds the number's last 8 digits, so the comparison is in
-        // that form: a number past 99999999 would make a name that sorts
-        // before the file on its way, and the next lines would be added to
-        // that file.
-        bool numbered = false;
-        const int last = list.last().section(QLatin1Char('.'), 1, 1).toInt(&numbered);
-        int number = numbered && n % NameNumbers <= last ? last + 1 : n;
-        number = freeNumber(number);
-        if (number < 0 || (numbered && getFileName(number).mid(fQueueDir.size()) <= list.last())) {
-            // no 8-digit name is left after the file on its way
-            lastMsg(1, tr("Нет имени для нового файла очереди после <%1>.").arg(fQueueDir + list.last()));
-            fNextTr = n;
+    } else if (fSending && (list.size() == 1 || fQueueDir + list.last() == fSentFile)) {
+        // A new file, so that the one on its way is not changed (its lines
+        // would go with it unsent).
+        if (!createAfter(list.last(), n, bytes, &target, &ok))
             return 1;
-        }
-        ok = createQueued(&target, number, bytes);
         if (fDbg)
             qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile httpinprogok:" << ok << target;
         return queued(ok, n, target);
+    } else if (queuedSize(list.last()) + bytes.size() > fBound) {
+        // The journal's file would pass the bound of what is sent and stay
+        // unsent for ever: the lines begin the next file.
+        if (!createAfter(list.last(), n, bytes, &target, &ok))
+            return 1;
     } else {
         target = fQueueDir + list.last();
         bool lost = false;
@@ -519,6 +536,34 @@ int JrnRezCpyHttp::putHttpKasKorvexChekToFile()
     if (fDbg)
         qDebug() << "JrnRezCpyHttp::putHttpKasKorvexChekToFile ok:" << ok << target;
     return queued(ok, n, target);
+}
+
+// When the numbers began again (a shift close, a lost number file) the new
+// file goes after the journal's last file instead of over it: the next lines
+// are added to the last file, which must be the newest. The name holds the
+// number's last 8 digits, so the comparison is in that form: a number past
+// 99999999 would make a name that sorts before the last file, and the next
+// lines would be added to that file.
+bool JrnRezCpyHttp::createAfter(const QString &last, int first, const QByteArray &bytes, QString *target, bool *ok)
+{
+    bool numbered = false;
+    const int lastNumber = last.section(QLatin1Char('.'), 1, 1).toInt(&numbered);
+    int number = numbered && first % NameNumbers <= lastNumber ? lastNumber + 1 : first;
+    number = freeNumber(number);
+    if (number < 0 || (numbered && getFileName(number).mid(fQueueDir.size()) <= last)) {
+        // no 8-digit name is left after the last file
+        lastMsg(1, tr("Нет имени для нового файла очереди после <%1>.").arg(fQueueDir + last));
+        fNextTr = first;
+        return false;
+    }
+    *ok = createQueued(target, number, bytes);
+    return true;
+}
+
+qint64 JrnRezCpyHttp::queuedSize(const QString &name) const
+{
+    const Queued q = fQueued.value(name);
+    return qMax(qMax(q.id.size, q.pending ? q.pendingId.size : 0), qint64(0));
 }
 
 // After the queue file's write: the numbers used stay used only when the

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/ForeignLimits.h"
 #include "common/ForeignRoot.h"
 
 class Http;
@@ -23,12 +24,14 @@ class QCryptographicHash;
 // Korvex text report (by the back-office link) and queued in files of the
 // folder "jrnhttp" of the exchange folder; a one-second tick sends the
 // queued files one at a time as the body of a POST and deletes a file only
-// when the server took it. The queue and the transaction number survive
-// restarts. The copier knows its queue files by its own record in the work
-// folder, not by who owns them (the start-up hands the exchange folder to the
-// FTP account): each by its device and inode, its length and the digest of
-// its bytes as the copier wrote them. A file whose bytes are no longer those
-// is told and never sent. Main thread only.
+// when the server took it; a file never grows past the bound of what is
+// sent, the next lines begin the next file. The queue and the transaction
+// number survive restarts; the number is kept in the work folder, only a
+// copy of it in the queue folder. The copier knows its queue files by its
+// own record in the work folder, not by who owns them (the start-up hands
+// the exchange folder to the FTP account): each by its device and inode,
+// its length and the digest of its bytes as the copier wrote them. A file
+// whose bytes are no longer those is told and never sent. Main thread only.
 class JrnRezCpyHttp : public QObject
 {
     Q_OBJECT
@@ -73,6 +76,12 @@ public:
     int countdown() const { return fCountdown; }
     QString queueFolder() const { return fQueueDir; }
     int nextTransaction() const { return fNextTr; }
+    // The file of the number the copier goes by, in the work folder.
+    QString numberFile() const { return fNumberFile; }
+    // The bound of a queue file, of what is read and sent as one
+    // (ForeignLimit::kQueueEntry; smaller in tests): a file never grows
+    // past it.
+    void setQueueBound(qint64 bound) { fBound = bound; }
     int lastStatus() const { return fLastStatus; }
 
     // Settings table of the copy and its fields.
@@ -122,6 +131,12 @@ private:
     // makes a queue file of the lines under the first free name from number
     // on; target gets its path
     [[nodiscard]] bool createQueued(QString *target, int number, const QByteArray &bytes);
+    // createQueued under a name after last, the journal's last file: false
+    // (told, the numbers from first given back) when no name is left there,
+    // else ok says whether the file was made
+    [[nodiscard]] bool createAfter(const QString &last, int first, const QByteArray &bytes, QString *target, bool *ok);
+    // the length of a queue file as the record has it
+    qint64 queuedSize(const QString &name) const;
     // a name of the queue folder the copier's own or nothing takes
     [[nodiscard]] int freeNumber(int number) const;
     [[nodiscard]] int queued(bool ok, int first, const QString &target);
@@ -145,6 +160,8 @@ private:
     QByteArray fRec;
     int fNextTr = 1;
     QString fNumberFile;
+    QString fNumberCopy;
+    qint64 fBound = ForeignLimit::kQueueEntry;
     QString fK;
     QString fZ;
     QString fDat;

@@ -13,6 +13,7 @@
 #include "directories/ParaZI.h"
 #include "egais/EgaisObrProdPoz.h"
 #include "egais/EgaisWinServices.h"
+#include "egais/writeoff/ArchivedActs.h"
 #include "egais/writeoff/SetAvtRptExecWin.h"
 
 #include <QList>
@@ -391,14 +392,10 @@ public:
     // What went to the archive (which lies in the exchange folder, where
     // others may lay names), as the program's own record in the beer
     // folder: per shift (ZZZZ) the greatest name moved and whether an act
-    // went. The record is made once from the acts an earlier version moved
-    // there, each only when its header names it.
-    struct PivArh {
-        QString top;
-        bool act = false;
-    };
+    // went (done). The record is made once from the acts an earlier version
+    // moved there, each only when its header names it.
     QString pivArhFfn() const;
-    PivArh pivArhOf(const QString &zz);
+    ArchivedActs::Shift pivArhOf(const QString &zz);
     [[nodiscard]] int alkPivKorrOst(int row);
     // The automatic runs of a shift, the repeat, the rework of the last act
     // (0 run done, 1 error before the run, 2 run failed) and the barcode
@@ -562,6 +559,15 @@ public:
     [[nodiscard]] static bool copyToArchive(const QString &from, const QString &to);
     [[nodiscard]] int alkVtMoveToArh(const QString &prefix);
     [[nodiscard]] int alkVtRenPref(const QString &oldPrefix, const QString &newPrefix);
+    // What of the tare acts went out to the archive or the error folder
+    // (both in the exchange folder, where others may lay names), as the
+    // program's own record beside the tare folder: per letter and shift (s0012)
+    // the act numbers moved, and whether the shift's act (the write-off of
+    // its openings, top its prefix) went to the archive. The record is made
+    // once from the acts an earlier version moved there, each only when its
+    // header names it.
+    QString vtArhFfn() const;
+    ArchivedActs::Shift vtArhOf(const QString &key);
     // ---- Write-off by parameters (a goods list of barcodes) ----
     // The first record of spravFfn with the barcode, or -1.
     [[nodiscard]] int alkSpravFindBarcode(const QString &barcode);
@@ -774,9 +780,15 @@ private:
     [[nodiscard]] bool pivRowOk(int row);
     void pivVibNames(int row);
     [[nodiscard]] int pivWriteBar(const QString &ffn, const QList<QByteArray> &recs);
-    QMap<QString, PivArh> pivArhRead() const;
-    [[nodiscard]] bool pivArhWrite(const QMap<QString, PivArh> &arh);
     void pivArhFirst();
+    void vtArhFirst();
+    // notes the act about to go to the archive (else the error folder) in
+    // the record
+    [[nodiscard]] bool vtArhNote(const QString &prefix, bool archive);
+    // The act headers an earlier version moved to an archive folder: the
+    // files of the patterns there whose header names them ("ном.док." its
+    // prefix), so that an empty or alien file planted there is no act.
+    QStringList arhActsNamed(const QString &dir, const QStringList &patterns);
     // notes the files about to go to the archive in the record
     [[nodiscard]] bool pivArhNote(const QStringList &files);
     BinTabDsr *need(const QString &table, const QString &text);

@@ -180,6 +180,10 @@ int EgaisZalSkladOst::alkInitParm()
     pivPrefix2 = QStringLiteral("e");
     pivAktiFfn = QStringLiteral("%1%2akti.bin").arg(pivSmenDir, pivPrefix);
     bindFile(pivAktiFfn, alkSpisAktiDsr);
+    // what went to the archives is the program's own record from the first
+    // start on, before others may lay names there
+    pivArhFirst();
+    vtArhFirst();
 
     if (!(invTovDsr = need(QStringLiteral("ЕГАИС/Частичная инвентаризация/Товары"),
                            noAkt.arg(QStringLiteral("ЕГАИС/Частичная инвентаризация/Товары")))))

@@ -115,34 +115,7 @@ void EgaisZalSkladOst::creNextPiv()
 
 QString EgaisZalSkladOst::pivArhFfn() const
 {
-    return pivSmenDir + QStringLiteral("pivarh.txt");
-}
-
-// One line a shift: ZZZZ, the greatest name moved, and 1 when an act went.
-QMap<QString, EgaisZalSkladOst::PivArh> EgaisZalSkladOst::pivArhRead() const
-{
-    QMap<QString, PivArh> out;
-    QFile f(pivArhFfn());
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray &raw : f.readAll().split('\n')) {
-        const QList<QByteArray> parts = raw.trimmed().split('\t');
-        if (parts.size() != 3 || parts.at(0).size() != 4)
-            continue;
-        PivArh a;
-        a.top = QString::fromUtf8(parts.at(1));
-        a.act = parts.at(2) == "1";
-        out.insert(QString::fromLatin1(parts.at(0)), a);
-    }
-    return out;
-}
-
-bool EgaisZalSkladOst::pivArhWrite(const QMap<QString, PivArh> &arh)
-{
-    QByteArray out;
-    for (auto it = arh.cbegin(); it != arh.cend(); ++it)
-        out += it.key().toLatin1() + '\t' + it->top.toUtf8() + '\t' + (it->act ? "1" : "0") + '\n';
-    return saveFileWhole(pivArhFfn(), out);
+    return pivSmenDir.isEmpty() ? QString() : pivSmenDir + QStringLiteral("pivarh.txt");
 }
 
 // The record's first making: the acts an earlier version moved to the
@@ -150,49 +123,47 @@ bool EgaisZalSkladOst::pivArhWrite(const QMap<QString, PivArh> &arh)
 // planted there is no act).
 void EgaisZalSkladOst::pivArhFirst()
 {
-    if (QFile::exists(pivArhFfn()))
+    const ArchivedActs record(pivArhFfn());
+    // without the act's layout no header is read: the record waits
+    if (record.exists() || !fileKesh || !alkSpisAktDsr)
         return;
-    QMap<QString, PivArh> arh;
-    for (const QString &f :
-         ForeignGround::plainFiles(pivSmenArhDir, {pivPrefix + QStringLiteral("????_????_akt.bin")})) {
-        const QString base = f.left(10);
-        EgaisGlob::regFile(pivSmenArhDir + f, alkSpisAktDsr);
-        if (!fileKesh || fileKesh->getReprFromFile(pivSmenArhDir + f, 0, u("ном.док."), fmt()).trimmed() != base)
-            continue;
-        PivArh &a = arh[base.mid(pivPrefix.size(), 4)];
+    QMap<QString, ArchivedActs::Shift> arh;
+    for (const QString &f : arhActsNamed(pivSmenArhDir, {pivPrefix + QStringLiteral("????_????_akt.bin")})) {
+        ArchivedActs::Shift &a = arh[f.mid(pivPrefix.size(), 4)];
         if (f > a.top)
             a.top = f;
-        a.act = true;
+        a.done = true;
     }
-    if (!pivArhWrite(arh))
+    if (!record.write(arh))
         SysLog::logErrT(QStringLiteral("ЕГАИС. Не записан файл %1.").arg(pivArhFfn()));
 }
 
-EgaisZalSkladOst::PivArh EgaisZalSkladOst::pivArhOf(const QString &zz)
+ArchivedActs::Shift EgaisZalSkladOst::pivArhOf(const QString &zz)
 {
     pivArhFirst();
-    return pivArhRead().value(zz);
+    return ArchivedActs(pivArhFfn()).read().value(zz);
 }
 
 bool EgaisZalSkladOst::pivArhNote(const QStringList &files)
 {
     pivArhFirst();
-    QMap<QString, PivArh> arh = pivArhRead();
+    const ArchivedActs record(pivArhFfn());
+    QMap<QString, ArchivedActs::Shift> arh = record.read();
     bool changed = false;
     for (const QString &f : files) {
         // an act's files, as the numbering takes them ("s" or "e", ZZZZ_NNNN_...)
         if (f.size() < 11 || f.at(5) != QLatin1Char('_') || f.at(10) != QLatin1Char('_')
             || !(f.startsWith(pivPrefix) || f.startsWith(pivPrefix2)))
             continue;
-        PivArh &a = arh[f.mid(1, 4)];
+        ArchivedActs::Shift &a = arh[f.mid(1, 4)];
         const bool act = f.startsWith(pivPrefix) && f.endsWith(QLatin1String("_akt.bin"));
-        if (f > a.top || (act && !a.act)) {
+        if (f > a.top || (act && !a.done)) {
             a.top = qMax(a.top, f);
-            a.act = a.act || act;
+            a.done = a.done || act;
             changed = true;
         }
     }
-    if (!changed || pivArhWrite(arh))
+    if (!changed || record.write(arh))
         return true;
     lastMsg(1, QStringLiteral("Ошибка записи файла %1.").arg(pivArhFfn()));
     return false;

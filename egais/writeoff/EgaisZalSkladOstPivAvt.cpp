@@ -85,7 +85,7 @@ int EgaisZalSkladOst::alkPivSpisZall(ParaZI zi, QWidget *parent)
     // A shift whose acts went to the archive has had its write-off: a new
     // run would send its beer a second time. That they went is the
     // program's own record, not a name in the archive.
-    if (alkPivNetBar() != 0 || !getPivAktiCurSmen().isEmpty() || pivArhOf(vtFour(zi.z)).act)
+    if (alkPivNetBar() != 0 || !getPivAktiCurSmen().isEmpty() || pivArhOf(vtFour(zi.z)).done)
         return alkPivProsmAktiCurSmen(parent);
     setNextPiv(zi);
     return alkAvtPivSpisZall(parent);

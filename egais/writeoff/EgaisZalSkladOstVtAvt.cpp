@@ -36,26 +36,28 @@ int EgaisZalSkladOst::alkVtSpisZall(ParaZI zi, QWidget *parent)
     }
     // The shift's openings go in one act: a second run over the same journal
     // would write the same bottles off again, while the first act is sent,
-    // waits, or is resent by the check of all acts.
+    // waits, or is resent by the check of all acts. An act in the archive
+    // counts by the program's own record of what it moved there, never by
+    // the names others may lay in the archive.
+    const auto done = [&](const QString &pref) {
+        lastMsg(1, QStringLiteral("Вскрытие тары смены %1 уже списано актом %2. Повторное списание по журналу "
+                                  "недопустимо.")
+                       .arg(zi.z)
+                       .arg(pref));
+        return 1;
+    };
     const QString head = QStringLiteral("Смена %1. Вскрытие тары № ").arg(zi.z);
-    for (const QString &dir : {vtDir, vtArhDir}) {
-        if (dir.isEmpty())
-            continue;
-        const QStringList acts =
-            QDir(dir).entryList({QStringLiteral("%1%2_*_akt.bin").arg(vtPrefix, vtFour(zi.z))}, QDir::Files, QDir::Name);
-        for (const QString &a : acts) {
-            EgaisGlob::regFile(dir + a, alkSpisAktDsr);
-            const QString kom =
-                fileKesh->getReprFromFile(dir + a, 0, u("комент.Акта"), QString::fromLatin1(fmtPlain)).trimmed();
-            if (kom.startsWith(head)) {
-                lastMsg(1, QStringLiteral("Вскрытие тары смены %1 уже списано актом %2. Повторное списание по журналу "
-                                          "недопустимо.")
-                               .arg(zi.z)
-                               .arg(getVtPref(a)));
-                return 1;
-            }
-        }
+    const QStringList acts =
+        QDir(vtDir).entryList({QStringLiteral("%1%2_*_akt.bin").arg(vtPrefix, vtFour(zi.z))}, QDir::Files, QDir::Name);
+    for (const QString &a : acts) {
+        EgaisGlob::regFile(vtDir + a, alkSpisAktDsr);
+        const QString kom = fileKesh->getReprFromFile(vtDir + a, 0, u("комент.Акта"), QString::fromLatin1(fmtPlain)).trimmed();
+        if (kom.startsWith(head))
+            return done(getVtPref(a));
     }
+    const ArchivedActs::Shift arh = vtArhOf(vtPrefix + vtFour(zi.z));
+    if (arh.done)
+        return done(arh.top);
     return alkAvtVtSpisZall();
 }
 

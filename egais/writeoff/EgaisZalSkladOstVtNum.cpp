@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -181,6 +183,10 @@ int EgaisZalSkladOst::alkVtMoveToArh(const QString &prefix)
     const QStringList files = filesOf(vtDir, prefix + QStringLiteral("*.*"));
     if (files.isEmpty())
         return 0;
+    // the record first: an act in the archive it does not name would leave
+    // its number free and the shift to be written off again
+    if (!vtArhNote(prefix, true))
+        return 1;
     static_cast<void>(ForeignGround::makePath(vtArhDir)); // a folder not made fails each copy below, with its message
     return alkVarhiv(vtArhDir, vtDir, files, {QStringLiteral(".lsn")});
 }
@@ -196,4 +202,94 @@ int EgaisZalSkladOst::alkVtRenPref(const QString &oldPrefix, const QString &newP
             rc = 1;
     }
     return rc;
+}
+
+QStringList EgaisZalSkladOst::arhActsNamed(const QString &dir, const QStringList &patterns)
+{
+    QStringList out;
+    if (!fileKesh || !alkSpisAktDsr)
+        return out;
+    for (const QString &f : ForeignGround::plainFiles(dir, patterns)) {
+        EgaisGlob::regFile(dir + f, alkSpisAktDsr);
+        if (fileKesh->getReprFromFile(dir + f, 0, QStringLiteral("ном.док."), QString::fromLatin1(fmtPlain)).trimmed()
+            == getVtPref(f))
+            out << f;
+    }
+    return out;
+}
+
+namespace {
+
+// Whether an act's comment is that of a shift's act ("Смена 12. Вскрытие
+// тары № 1") of the shift whose four digits are z4.
+bool shiftActOf(const QString &comment, const QString &z4)
+{
+    static const QRegularExpression head(QStringLiteral("^Смена (\\d+)\\. Вскрытие тары № "));
+    const QRegularExpressionMatch m = head.match(comment);
+    return m.hasMatch() && EgaisZalSkladOst::vtFour(m.captured(1).toInt()) == z4;
+}
+
+} // namespace
+
+// Beside the tare folder, whose every file is an act's.
+QString EgaisZalSkladOst::vtArhFfn() const
+{
+    return vtDir.isEmpty() ? QString() : QFileInfo(QDir::cleanPath(vtDir)).path() + QStringLiteral("/vtarh.txt");
+}
+
+// The record's first making: the acts an earlier version moved to the
+// archive and to the error folder.
+void EgaisZalSkladOst::vtArhFirst()
+{
+    const ArchivedActs record(vtArhFfn());
+    // without the act's layout no header is read: the record waits
+    if (vtDir.isEmpty() || record.exists() || !fileKesh || !alkSpisAktDsr)
+        return;
+    QMap<QString, ArchivedActs::Shift> arh;
+    const QStringList patterns{QStringLiteral("v????_????_akt.bin"), QStringLiteral("s????_????_akt.bin")};
+    for (const QString &dir : {vtArhDir, vtErrDir}) {
+        for (const QString &f : arhActsNamed(dir, patterns)) {
+            const QString pref = getVtPref(f);
+            ArchivedActs::Shift &a = arh[pref.left(5)];
+            a.numbers.insert(getVtPorNom(pref));
+            const QString kom =
+                fileKesh->getReprFromFile(dir + f, 0, QStringLiteral("комент.Акта"), QString::fromLatin1(fmtPlain)).trimmed();
+            if (dir == vtArhDir && shiftActOf(kom, pref.mid(1, 4))) {
+                a.done = true;
+                a.top = qMax(a.top, pref);
+            }
+        }
+    }
+    if (!record.write(arh))
+        SysLog::logErrT(QStringLiteral("ЕГАИС. Не записан файл %1.").arg(vtArhFfn()));
+}
+
+ArchivedActs::Shift EgaisZalSkladOst::vtArhOf(const QString &key)
+{
+    vtArhFirst();
+    return ArchivedActs(vtArhFfn()).read().value(key);
+}
+
+bool EgaisZalSkladOst::vtArhNote(const QString &prefix, bool archive)
+{
+    vtArhFirst();
+    const ArchivedActs record(vtArhFfn());
+    QMap<QString, ArchivedActs::Shift> arh = record.read();
+    ArchivedActs::Shift &a = arh[prefix.left(5)];
+    a.numbers.insert(getVtPorNom(prefix));
+    if (archive && fileKesh && alkSpisAktDsr) {
+        // the act's header as it is in the tare folder, before the move
+        const QString ffn = getPrefVtFfn(prefix, QStringLiteral("akt.bin"));
+        EgaisGlob::regFile(ffn, alkSpisAktDsr);
+        const QString kom =
+            fileKesh->getReprFromFile(ffn, 0, QStringLiteral("комент.Акта"), QString::fromLatin1(fmtPlain)).trimmed();
+        if (shiftActOf(kom, prefix.mid(1, 4))) {
+            a.done = true;
+            a.top = qMax(a.top, prefix);
+        }
+    }
+    if (record.write(arh))
+        return true;
+    lastMsg(1, QStringLiteral("Ошибка записи файла %1.").arg(vtArhFfn()));
+    return false;
 }

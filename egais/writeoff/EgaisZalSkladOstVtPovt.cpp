@@ -58,13 +58,16 @@ int EgaisZalSkladOst::alkVtAktPovtSpis(const QString &prefix, int mode)
     const QStringList files = QDir(vtDir).entryList({prefix + QStringLiteral("*.*")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         return 0;
-    // The new number moves on by 1000 until no act has files under it.
+    // The new number moves on by 1000 until no act has files under it: in
+    // the tare folder, or moved out by the program (its record says which;
+    // the names others lay in the archive or the error folder take none).
     QString newPref;
     int n = getVtPorNom(prefix);
+    const std::set<int> out = vtArhOf(prefix.left(5)).numbers;
     for (int i = 0; i < 9 && newPref.isEmpty(); ++i) {
         n = n + 1000 > 9999 ? n - 8000 : n + 1000;
         const QString p = QStringLiteral("%1%2_%3").arg(getVtOptPref(prefix), vtFour(getVtZ(prefix)), vtFour(n));
-        if (!hasFiles(vtDir, p) && !hasFiles(vtErrDir, p) && !hasFiles(vtArhDir, p))
+        if (!hasFiles(vtDir, p) && out.count(n) == 0)
             newPref = p;
     }
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVtAktPovtSpis povt: %1 %2").arg(prefix, newPref));
@@ -72,6 +75,9 @@ int EgaisZalSkladOst::alkVtAktPovtSpis(const QString &prefix, int mode)
         lastMsg(1, QStringLiteral("Нет свободного номера для повторного списания акта %1.").arg(prefix));
         return 1;
     }
+    // the record first: its number stays taken once its files are out there
+    if (!vtArhNote(prefix, false))
+        return 1;
     static_cast<void>(ForeignGround::makePath(vtErrDir)); // a folder not made fails each copy below, with its message
     // The refused act's files are renamed only once their copies are safe in
     // the error folder, and the new act goes only when all of them moved.

@@ -255,6 +255,10 @@ int EgaisZalSkladOst::alkVtAktToArhPref(const QString &prefix)
 {
     const QStringList files = actFiles(vtDir, prefix);
     SysLog::logText(QStringLiteral("EgaisZalSkladOst::alkVtAktToArhPref: %1 %2").arg(prefix, files.join(QLatin1Char(','))));
+    // the record first: an act in the archive it does not name would leave
+    // its number free and the shift to be written off again
+    if (!files.isEmpty() && !vtArhNote(prefix, true))
+        return 1;
     static_cast<void>(ForeignGround::makePath(vtArhDir)); // a folder not made fails each copy below, with its message
     int rc = 0;
     for (const QString &f : files) {

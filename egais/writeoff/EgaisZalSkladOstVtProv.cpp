@@ -170,6 +170,9 @@ int EgaisZalSkladOst::alkVtPovtTakeOver()
         return 0;
     const QStringList files =
         QDir(vtDir).entryList({vtPovtSrcPref + QStringLiteral("*.*")}, QDir::Files, QDir::Name);
+    // the record first: its number stays taken once its files are out there
+    if (!files.isEmpty() && !vtArhNote(vtPovtSrcPref, false))
+        return 1;
     static_cast<void>(ForeignGround::makePath(vtErrDir)); // a folder not made fails each copy below, with its message
     // Everything of the refused act is kept in the error folder; its goods
     // and marks become the new act's.

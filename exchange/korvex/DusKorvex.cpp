@@ -21,9 +21,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextCodec>
 #include <QDebug>
+
+#include <algorithm>
 
 DusKorvex* pduskorvex = nullptr;
 
@@ -320,23 +321,57 @@ int DusKorvex::getStarList(const QStringList& names)
         return 0;
     const QString head = fnLoadFlag.left(star);
     const QString tail = fnLoadFlag.mid(star + 1);
-    static const QRegularExpression plain("^[\\p{L}\\p{N}]+$");
+    const auto plain = [](const QString& part) {
+        for (const uint c : part.toUcs4())
+            if (!QChar::isLetterOrNumber(c))
+                return false;
+        return true;
+    };
+    // A load file is looked up by halving in the names sorted (as a listing
+    // gives them): a folder of many names costs time linear in them, and
+    // little besides for the names that are no flag.
+    QStringList sortedCopy;
+    const bool sorted = std::is_sorted(names.cbegin(), names.cend());
+    if (!sorted) {
+        sortedCopy = names;
+        sortedCopy.sort();
+    }
+    const QStringList& byName = sorted ? names : sortedCopy;
+    static const int kSkippedTold = 10;
+    int skipped = 0;
     for (const QString& n : names) {
         if (n.size() <= head.size() + tail.size() || !n.startsWith(head) || !n.endsWith(tail))
             continue;
         const QString part = n.mid(head.size(), n.size() - head.size() - tail.size());
-        if (!plain.match(part).hasMatch()) {
-            SysLog::logErrT(tr("Загрузка: пропущен набор файлов с недопустимым именем <%1>.").arg(n));
+        if (!plain(part)) {
+            // a few are named: a folder of such names costs the log no time
+            if (++skipped <= kSkippedTold)
+                SysLog::logErrT(tr("Загрузка: пропущен набор файлов с недопустимым именем <%1>.").arg(n));
             continue;
         }
         const QString load = QString(fnLoad).replace('*', part);
-        if (!names.contains(load))
+        if (!std::binary_search(byName.cbegin(), byName.cend(), load))
             continue;
         starLoadList << load;
         starFlagList << n;
         starErrList << QString(fnLoadErr).replace('*', part);
     }
+    if (skipped > kSkippedTold)
+        SysLog::logErrT(tr("Загрузка: пропущено ещё %1 наборов файлов с недопустимыми именами.").arg(skipped - kSkippedTold));
     return starLoadList.size();
+}
+
+bool DusKorvex::hasStarFlag(const QStringList& names) const
+{
+    const int star = fnLoadFlag.indexOf('*');
+    if (star < 0)
+        return false;
+    const QString head = fnLoadFlag.left(star);
+    const QString tail = fnLoadFlag.mid(star + 1);
+    for (const QString& n : names)
+        if (n.size() > head.size() + tail.size() && n.startsWith(head) && n.endsWith(tail))
+            return true;
+    return false;
 }
 
 

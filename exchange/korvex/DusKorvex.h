@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/TypeErrText.h"
 #include "directories/ParaZI.h"
@@ -434,8 +435,10 @@ public:
     // The paths of a source ("Лок", "USB", "FTP") for a load (mode 0) or an
     // unload folder (mode 2); false with the message when they are not there.
     [[nodiscard]] bool setRabFiles(const QString& src, int mode);
-    // A load from the folder or the stick: 0 loaded, 1 not.
-    [[nodiscard]] int luGetSprav(const QString& src);
+    // A load from the folder or the stick: 0 loaded, 1 not. The names of a
+    // "*" load as the watch listed them off the window's thread (the load
+    // folder's load files, flags and error files), else listed here.
+    [[nodiscard]] int luGetSprav(const QString& src, const std::optional<QStringList>& listed = std::nullopt);
     // The folder's error file and the load-file action after a single load.
     [[nodiscard]] bool luLdFileExec();
     // The flag of a load removed after it; false with the message when it
@@ -776,8 +779,12 @@ public slots:
     void slRedukcTov(int n);
 public:
 
-    // Complete numbered sets (load, flag and error name) among the names.
+    // Complete numbered sets (load, flag and error name) among the names,
+    // in time linear in them (sorted by name, as a listing gives them, they
+    // are not sorted again).
     [[nodiscard]] virtual int getStarList(const QStringList& names);
+    // Whether a flag of a "*" load is among the names.
+    bool hasStarFlag(const QStringList& names) const;
     // Working folder and a new empty local unload file for an FTP unload.
     [[nodiscard]] virtual bool setVigrRabDirFtp(const QString& localFile);
     [[nodiscard]] virtual bool setVigrRabFilesFtp();
@@ -1146,7 +1153,8 @@ public:
     struct LoadSigJob;
     std::shared_ptr<LoadSigJob> sigJob;
     // The load folder listed for a load or flag file of a "*" name, off the
-    // window's thread (common/ForeignListing.h).
+    // window's thread (common/ForeignListing.h); the load it finds due takes
+    // that listing.
     std::shared_ptr<ForeignListing> ldsListing;
 
     // ---- Receipt hooks of the desk ----

@@ -155,7 +155,7 @@ int DusKorvex::viborPapki()
     return 0;
 }
 
-int DusKorvex::luGetSprav(const QString &src)
+int DusKorvex::luGetSprav(const QString &src, const std::optional<QStringList> &listed)
 {
     const QString title = QStringLiteral("Vrx:%1.ЗС").arg(src);
     emit snBegProcDev(title);
@@ -168,7 +168,7 @@ int DusKorvex::luGetSprav(const QString &src)
     } else if (starLoad) {
         // listed and then read below the folder's root: plain files only
         const QStringList pats{fnLoad, fnLoadFlag, fnLoadErr};
-        const QStringList names = ForeignGround::plainFiles(rabDir, pats);
+        const QStringList names = listed ? *listed : ForeignGround::plainFiles(rabDir, pats);
         if (getStarList(names) == 0) {
             lastMsg(3, tr("Загрузка: нет файлов"));
             rez = 0;
@@ -176,6 +176,11 @@ int DusKorvex::luGetSprav(const QString &src)
             bool all = true;
             const QStringList loads = starLoadList, flags = starFlagList, errs = starErrList;
             for (int i = 0; i < loads.size(); ++i) {
+                // A listing made before this pass may name a set taken since
+                // (by a load from the menu): the flag that is gone marks it
+                // loaded, and a second load would add its quantities again.
+                if (listed && !entryExists(rabDir + QLatin1Char('/') + flags.at(i)))
+                    continue;
                 SysLog::logText(tr("Загрузка локальная: папка %1, файл %2").arg(rabDir, loads.at(i)));
                 localLoadFile = rabDir + QLatin1Char('/') + loads.at(i);
                 // an entry's errors never come from the entry before it

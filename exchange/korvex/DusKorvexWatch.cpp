@@ -305,14 +305,16 @@ void DusKorvex::testDirChangeLocLds()
     const QString dir = sobmPath + QLatin1Char('/') + dirLoad;
     const QString wanted = fnLoadFlag.isEmpty() ? fnLoad : fnLoadFlag;
     bool due = false;
+    std::optional<QStringList> listed;
     if (starLoad) {
         // The folder is listed off the window's thread: however many names
         // others lay there, the tick waits for it only a moment, and a
-        // listing not done by then answers at a later pass.
+        // listing not done by then answers at a later pass. The load takes
+        // the same listing: its sets of load file, flag and error file.
         if (!ldsListing)
             ldsListing = std::make_shared<ForeignListing>();
-        const std::optional<QStringList> names = ldsListing->plainFiles(dir, {wanted});
-        due = names && !names->isEmpty();
+        listed = ldsListing->plainFiles(dir, {fnLoad, fnLoadFlag, fnLoadErr});
+        due = listed && hasStarFlag(*listed);
     } else {
         due = entryExists(dir + QLatin1Char('/') + wanted);
     }
@@ -337,7 +339,7 @@ void DusKorvex::testDirChangeLocLds()
     }
     if (due) {
         rebootDropped = false;
-        const int rc = luGetSprav(kLoc);
+        const int rc = luGetSprav(kLoc, listed);
         // a listing made before the load knows nothing of what it took away
         ldsListing.reset();
         if (bySignature) {

@@ -93,6 +93,25 @@ protected:
         peer.on("GET", "/opt/out", "<?xml version=\"1.0\"?><A></A>");
         peer.on("GET", "/opt/in", "<?xml version=\"1.0\"?><A></A>");
     }
+    // The transport module that takes a repeated act, the bottle's mark in
+    // register 3.
+    void readyForRepeat()
+    {
+        utmUp();
+        zso.avt.tickMs = 0;
+        zso.spisParamWaitSec = 0;
+        peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-r</url><sign/><ver/></A>"));
+        ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
+    }
+    // A sent act of one bottle, with its goods, marks, document and ticket.
+    void bottleAct(const QString &pref, const char *state)
+    {
+        act(pref, state, "kv-1");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_bar.bin"), "4600000000011");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_mrk_4600000000011.bin"), "MARK-R3");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_aco.xml"), "<old/>");
+        writeBytes(zso.vtDir + pref + QStringLiteral("_zs0Ticket1.xml"), "<old/>");
+    }
     int open(const char *bar, const char *mark, QString *kvit, QString *pref)
     {
         return zso.alkVskrTariPoz(false, u(bar), u("Водка"), u(mark), kvit, pref, ParaZI(12, 0), nullptr);
@@ -350,27 +369,18 @@ TEST_F(EgaisZsoVtTest, TheOpeningsOfAShiftInOneAct)
 
 TEST_F(EgaisZsoVtTest, ARepeatOnlyAfterARefusal)
 {
-    utmUp();
-    zso.avt.tickMs = 0;
-    zso.spisParamWaitSec = 0;
-    peer.on("POST", "/opt/in/ActWriteOff_v3", QByteArray("<A><url>kv-r</url><sign/><ver/></A>"));
-    ASSERT_FALSE(reg3->alkAddFb2Mrk(QStringLiteral("FB-000000001"), QStringLiteral("MARK-R3")));
-    const auto bottle = [&](const QString &pref, const char *state) {
-        act(pref, state, "kv-1");
-        writeBytes(zso.vtDir + pref + QStringLiteral("_bar.bin"), "4600000000011");
-        writeBytes(zso.vtDir + pref + QStringLiteral("_mrk_4600000000011.bin"), "MARK-R3");
-        writeBytes(zso.vtDir + pref + QStringLiteral("_aco.xml"), "<old/>");
-        writeBytes(zso.vtDir + pref + QStringLiteral("_zs0Ticket1.xml"), "<old/>");
-    };
+    readyForRepeat();
+    if (HasFatalFailure())
+        return;
     struct Case {
-        const char *pref, *state, *preErr, *newPref, *msg;
+        const char *pref, *state, *taken, *newPref, *msg;
         int rc;
     };
     const Case cases[] = {
         {"v0012_0003", "акт не проведён", "", "v0012_1003", "Акт v0012_0003 повторно списан", 0},
         {"v0012_9500", "акт не принят", "", "v0012_1500", "Акт v0012_9500 повторно списан", 0},
         // The next number already holds an act's files: on by 1000 again.
-        {"v0012_0004", "акт не принят", "v0012_1004_akt.bin", "v0012_2004", "Акт v0012_0004 повторно списан", 0},
+        {"v0012_0004", "акт не принят", "v0012_1004_zs0Ticket1.xml", "v0012_2004", "Акт v0012_0004 повторно списан", 0},
         {"v0012_0005", "акт проведён", "", "", "Акт v0012_0005 успешно завершён. Повторное списание недопустимо.", 1},
         {"v0012_0006", "акт отправлен", "", "", "Акт v0012_0006 ожидает ответа ЕГАИС. Повторное списание недопустимо.", 1},
         {"v0012_0007", "квитанция получена", "", "", "Акт v0012_0007 ожидает ответа ЕГАИС. Повторное списание недопустимо.", 1},
@@ -379,9 +389,9 @@ TEST_F(EgaisZsoVtTest, ARepeatOnlyAfterARefusal)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pref);
         const QString pref = u(c.pref);
-        bottle(pref, c.state);
-        if (*c.preErr)
-            writeBytes(zso.vtErrDir + u(c.preErr), "x");
+        bottleAct(pref, c.state);
+        if (*c.taken)
+            writeBytes(zso.vtDir + u(c.taken), "x");
         ASSERT_EQ(zso.alkCreVtAkti(), 0);
         const int before = posts().size();
         EXPECT_EQ(zso.alkVtAktPovtSpis(pref, 0), c.rc);
@@ -401,6 +411,44 @@ TEST_F(EgaisZsoVtTest, ARepeatOnlyAfterARefusal)
         EXPECT_TRUE(QFileInfo::exists(zso.vtErrDir + pref + QStringLiteral("_zs0Ticket1.xml")));
         EXPECT_TRUE(QDir(zso.vtDir).entryList({pref + QStringLiteral("*")}, QDir::Files).isEmpty());
         EXPECT_TRUE(zso.alkVtTicketPoz(np).isEmpty());
+    }
+}
+
+// The numbers a repeat may take are those of the tare folder and of the
+// program's own record of the acts it moved out: a name laid in the error
+// folder (in the exchange folder) takes none, and a number the program moved
+// there stays taken when its files are gone from it.
+TEST_F(EgaisZsoVtTest, ARepeatsNumberIsTheProgramsOwnRecordNotTheErrorFolder)
+{
+    readyForRepeat();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QDir().mkpath(zso.vtErrDir));
+    ASSERT_TRUE(writeBytes(zso.vtErrDir + QStringLiteral("v0012_1003_akt.bin"), "x"));
+    const struct {
+        const char *pref, *newPref;
+        bool errorFolderEmptied;
+    } cases[] = {
+        {"v0012_0003", "v0012_1003", false}, // the planted name takes nothing
+        {"v0012_1003", "v0012_2003", false},
+        // 1003 went out by the program, 2003 is in the tare folder
+        {"v0012_9003", "v0012_3003", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pref);
+        const QString pref = u(c.pref);
+        if (QFileInfo::exists(zso.vtDir + pref + QStringLiteral("_akt.bin")))
+            ASSERT_TRUE(fk.setReprToFile(zso.vtDir + pref + QStringLiteral("_akt.bin"), 0, u("состояние"), u("акт не принят")));
+        else
+            bottleAct(pref, "акт не принят");
+        if (c.errorFolderEmptied) {
+            ASSERT_TRUE(QDir(zso.vtErrDir).removeRecursively());
+            ASSERT_TRUE(QDir().mkpath(zso.vtErrDir));
+        }
+        ASSERT_EQ(zso.alkCreVtAkti(), 0);
+        ASSERT_EQ(zso.alkVtAktPovtSpis(pref, 0), 0) << zso.getLastMsg().toStdString();
+        EXPECT_EQ(head(u(c.newPref), "ном.док."), u(c.newPref));
+        EXPECT_EQ(head(u(c.newPref), "состояние"), u("квитанция получена"));
     }
 }
 

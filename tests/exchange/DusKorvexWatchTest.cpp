@@ -9,8 +9,10 @@
 #include "common/Globals.h"
 #include "common/NetObmen.h"
 #include "common/OperatorMessage.h"
+#include "common/SysLog.h"
 #include "discount/SkNo.h"
 #include "support/HostileFolder.h"
+#include "support/Steps.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -75,6 +77,26 @@ protected:
                 at << t;
         }
         return at;
+    }
+    // The load of numbered sets ("spr*.txt" with its flag and error file)
+    // from the load folder, 100,000 empty files <stem><i><suffix> planted
+    // there; the folder.
+    QString starLoadFolder(const char *stem, const char *suffix)
+    {
+        dk.fnLoad = QStringLiteral("spr*.txt");
+        dk.fnLoadFlag = QStringLiteral("spr*.flg");
+        dk.fnLoadErr = QStringLiteral("spr*.err");
+        dk.loadAction = 1;
+        dk.starLoad = true;
+        const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
+        Z7_STEP_OR(QDir().mkpath(dir), dir);
+        const QByteArray base = QFile::encodeName(dir) + '/' + stem;
+        for (int i = 0; i < 100000; ++i) {
+            const int f = ::open((base + QByteArray::number(i) + suffix).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664);
+            Z7_STEP_OR(f >= 0, dir);
+            ::close(f);
+        }
+        return dir;
     }
     bool keptMod = true, keptBan = false;
     std::function<QDateTime()> keptClock;
@@ -279,19 +301,9 @@ TEST_F(KorvexWatch, ALargeLoadFileWaitsForNoDigest)
 // laid among them is loaded at a later pass.
 TEST_F(KorvexWatch, ACrowdedLoadFolderHoldsNoTick)
 {
-    dk.fnLoad = QStringLiteral("spr*.txt");
-    dk.fnLoadFlag = QStringLiteral("spr*.flg");
-    dk.fnLoadErr = QStringLiteral("spr*.err");
-    dk.loadAction = 1;
-    dk.starLoad = true;
-    const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
-    ASSERT_TRUE(QDir().mkpath(dir));
-    const QByteArray base = QFile::encodeName(dir) + "/planted";
-    for (int i = 0; i < 100000; ++i) {
-        const int f = ::open((base + QByteArray::number(i) + ".flg").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664);
-        ASSERT_GE(f, 0);
-        ::close(f);
-    }
+    const QString dir = starLoadFolder("planted", ".flg");
+    if (HasFatalFailure())
+        return;
     QSignalSpy reexec(&dk, &DusKorvex::snReExec);
     qint64 longest = 0;
     const auto passes = [&](int n) {
@@ -320,6 +332,83 @@ TEST_F(KorvexWatch, ACrowdedLoadFolderHoldsNoTick)
     // thread took a second), with room for a machine busy with other work
     EXPECT_LT(longest, 10 * ForeignListing::kWaitMs) << "a pass held the tick";
     std::cout << "the longest pass over 100,000 planted names: " << longest << " ms\n";
+}
+
+// The load a pass finds due takes the listing the watch made off the
+// window's thread: with 100,000 load files without flag planted beside a set
+// of load file and flag, the pass that loads it lists nothing itself: it
+// holds the tick less than a listing of the folder would.
+TEST_F(KorvexWatch, TheDueLoadListsNothingOnTheTick)
+{
+    const QString dir = starLoadFolder("sprx", ".txt");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(writeBytes(dir + "/spr7.txt", "##@@&&$$$CLR NO_TOV\r\n#\r\n$$$REEXEC\r\n"));
+    ASSERT_TRUE(writeBytes(dir + "/spr7.flg", ""));
+    // what a listing of the folder costs this thread now (the shorter of two)
+    qint64 listing = -1;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ASSERT_EQ(ForeignGround::plainFiles(dir, {dk.fnLoad, dk.fnLoadFlag, dk.fnLoadErr}).size(), 100002);
+        listing = listing < 0 ? t.elapsed() : qMin(listing, t.elapsed());
+    }
+    QSignalSpy reexec(&dk, &DusKorvex::snReExec);
+    qint64 loading = -1;
+    QElapsedTimer waited;
+    waited.start();
+    while (reexec.isEmpty() && waited.elapsed() < 30000) {
+        QElapsedTimer t;
+        t.start();
+        dk.testDirChangeLocLds();
+        if (!reexec.isEmpty())
+            loading = t.elapsed();
+        // time for the listing to be done by the next pass, which so waits
+        // for it not at all
+        QThread::msleep(qMax<qint64>(100, 3 * listing));
+    }
+    ASSERT_EQ(reexec.size(), 1) << dk.getLastMsg().toStdString();
+    EXPECT_FALSE(QFile::exists(dir + "/spr7.flg")) << "the set is taken";
+    // the load of a three-line file, without a listing of its own
+    EXPECT_LT(loading, listing) << "the loading pass listed the folder";
+    std::cout << "the loading pass beside 100,000 planted names: " << loading << " ms, a listing " << listing
+              << " ms\n";
+}
+
+// The listing a pass takes may have been made before a load from the menu
+// took a set: the set whose flag is gone is not loaded again (its
+// quantities would be added twice), and nothing is told of it.
+TEST_F(KorvexWatch, ASetTakenSinceTheListingIsNotLoadedAgain)
+{
+    dk.fnLoad = QStringLiteral("spr*.txt");
+    dk.fnLoadFlag = QStringLiteral("spr*.flg");
+    dk.fnLoadErr = QStringLiteral("spr*.err");
+    dk.starLoad = true;
+    const QString dir = sobmPath + QLatin1Char('/') + dk.dirLoad;
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(writeBytes(dir + "/spr7.txt", "##@@&&$$$CLR NO_TOV\r\n#\r\n"));
+    ASSERT_TRUE(writeBytes(dir + "/spr7.flg", ""));
+    // the loads of the set, as the log has them (the fixture's guard keeps
+    // the log's state)
+    SysLog::flLoadMsg = true;
+    SysLog::loadMsgList.clear();
+    const auto loads = [] {
+        return SysLog::loadMsgList.filter(QStringLiteral("Загрузка локальная: папка")).filter(QStringLiteral("spr7.txt")).size();
+    };
+    // the watch's listing asked for and made, not yet taken
+    dk.ldsListing = std::make_shared<ForeignListing>();
+    ASSERT_FALSE(dk.ldsListing->plainFiles(dir, {dk.fnLoad, dk.fnLoadFlag, dk.fnLoadErr}, 0));
+    QThread::msleep(300);
+    // the menu's load takes the set meanwhile
+    dk.setFlRabota(true);
+    const int menu = dk.luGetSprav(QStringLiteral("Лок"));
+    dk.setFlRabota(false);
+    ASSERT_EQ(menu, 0) << dk.getLastMsg().toStdString();
+    ASSERT_EQ(loads(), 1);
+    ASSERT_FALSE(QFile::exists(dir + "/spr7.flg"));
+    dk.testDirChangeLocLds();
+    EXPECT_EQ(loads(), 1) << "loaded twice";
+    EXPECT_FALSE(dk.getLastMsg().contains(QStringLiteral("spr7"))) << dk.getLastMsg().toStdString();
 }
 
 // The load folder made hostile: the load file the watcher looks at to

@@ -136,6 +136,9 @@ protected:
         return resp.requests.size() > before ? 1 : 0;
     }
     QStringList queue(JrnRezCpyHttp &c) const { return c.dirHttpKasKorvex(); }
+    // the number the copier goes by, and its copy in the queue folder
+    static QString numberFile() { return srabPath + "/dat/httptrans.next.txt"; }
+    QString numberCopy() const { return obm.path() + "/jrnhttp/httptrans.next.txt"; }
     QString text(const JrnRezCpyHttp &c, const QString &name) const
     {
         QFile f(c.queueFolder() + name);
@@ -328,7 +331,8 @@ TEST_F(JrnCopy, NumberPastEightDigitsWhileSending)
     for (const Case &cs : cases) {
         QDir(obm.path() + "/jrnhttp").removeRecursively();
         ASSERT_TRUE(QDir().mkpath(obm.path() + "/jrnhttp"));
-        ASSERT_TRUE(z7test::writeBytes(obm.path() + "/jrnhttp/httptrans.next.txt", cs.start));
+        ASSERT_TRUE(QDir().mkpath(srabPath + "/dat"));
+        ASSERT_TRUE(z7test::writeBytes(numberFile(), cs.start));
         resp.requests.clear();
         resp.answer = httpAnswer(200, "OK", "");
         JrnRezCpyHttp c("ord");
@@ -368,7 +372,8 @@ TEST_F(JrnCopy, NumberFileNotWrittenLinesStillQueued)
 {
     JrnRezCpyHttp c("ord");
     ASSERT_TRUE(c.init());
-    const QString number = c.queueFolder() + "httptrans.next.txt";
+    const QString number = c.numberFile();
+    ASSERT_EQ(number, numberFile());
     ASSERT_TRUE(QFile::remove(number));
     ASSERT_TRUE(QDir().mkpath(number)); // a folder in its place: the number cannot be written
     receipt(c, "R1");
@@ -376,6 +381,92 @@ TEST_F(JrnCopy, NumberFileNotWrittenLinesStillQueued)
     ASSERT_EQ(queue(c), QStringList({"01020017.00000001.rep.txt"}));
     EXPECT_TRUE(text(c, "01020017.00000001.rep.txt").contains(";R1;"));
     EXPECT_EQ(c.nextTransaction(), 3);
+}
+
+// The number the copier goes by is its own, in the work folder: a number laid
+// in the queue folder, where its copy lies, makes the numbers sent neither go
+// back, nor repeat, nor jump. Only the first start of a copier that keeps its
+// own takes the number an earlier version kept there, once.
+TEST_F(JrnCopy, ANumberLaidInTheQueueFolderChangesNoNumberSent)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    {
+        JrnRezCpyHttp c("ord");
+        ASSERT_TRUE(c.init());
+        receipt(c, "R1");
+        receipt(c, "R2");
+        ASSERT_EQ(c.nextTransaction(), 5);
+        EXPECT_EQ(z7test::readBytes(numberCopy()), "5");
+    }
+    for (const char *laid : {"1", "3", "1000"}) {
+        SCOPED_TRACE(laid);
+        ASSERT_TRUE(z7test::writeBytes(numberCopy(), laid));
+        JrnRezCpyHttp c("ord");
+        ASSERT_TRUE(c.init());
+        receipt(c, QByteArray("R") + laid);
+        EXPECT_EQ(z7test::readBytes(numberCopy()), QByteArray::number(c.nextTransaction())) << "the copy follows";
+    }
+    JrnRezCpyHttp c("ord");
+    ASSERT_TRUE(c.init());
+    for (int i = 0; i < 6 && !queue(c).isEmpty(); ++i)
+        tick(c);
+    ASSERT_TRUE(queue(c).isEmpty()) << c.getLastMsg().toStdString();
+    QList<int> sent;
+    for (const QByteArray &r : resp.requests)
+        for (const QByteArray &line : r.mid(r.indexOf("\r\n\r\n") + 4).split('\n'))
+            if (line.contains(";line"))
+                sent << line.left(line.indexOf(';')).toInt();
+    EXPECT_EQ(sent, (QList<int>{1, 1, 3, 3, 5, 5, 7, 7, 9, 9})) << "two lines a receipt, under its number";
+
+    ASSERT_TRUE(QFile::remove(numberFile()));
+    ASSERT_TRUE(z7test::writeBytes(numberCopy(), "41"));
+    JrnRezCpyHttp first("ord");
+    ASSERT_TRUE(first.init());
+    EXPECT_EQ(first.nextTransaction(), 41);
+    EXPECT_EQ(z7test::readBytes(numberFile()), "41");
+}
+
+// A queue file never grows past the bound of what is sent: while the server
+// is down, a receipt that would take the journal's file past it begins the
+// next file, and every receipt goes, once, when the server is back. Lines
+// that would not fit even a file of their own are refused with a message.
+TEST_F(JrnCopy, AQueueFileNeverPassesTheBoundOfWhatIsSent)
+{
+    set("HTTP-сервер:периодичность отправки(сек.)", "1");
+    const QString url = resp.url("/copy").toString();
+    set("HTTP-сервер:URL", closedUrl() + "/copy");
+    const qint64 bound = 64; // two receipts' lines, not three
+    {
+        JrnRezCpyHttp down("ord");
+        ASSERT_TRUE(down.init());
+        down.setQueueBound(bound);
+        for (int r = 1; r <= 7; ++r) {
+            receipt(down, "R" + QByteArray::number(r));
+            tick(down);
+        }
+        ASSERT_EQ(queue(down).size(), 4) << queue(down).join(' ').toStdString();
+        for (const QString &f : queue(down))
+            EXPECT_LE(QFileInfo(down.queueFolder() + f).size(), bound) << f.toStdString();
+    }
+    set("HTTP-сервер:URL", url);
+    JrnRezCpyHttp up("ord");
+    ASSERT_TRUE(up.init());
+    up.setQueueBound(bound);
+    for (int i = 0; i < 12 && !queue(up).isEmpty(); ++i)
+        tick(up);
+    EXPECT_TRUE(queue(up).isEmpty()) << up.getLastMsg().toStdString();
+    QByteArray all;
+    for (const QByteArray &r : resp.requests)
+        all += r;
+    for (int r = 1; r <= 7; ++r)
+        EXPECT_EQ(all.count(";R" + QByteArray::number(r) + ";"), 2) << r << " " << up.getLastMsg().toStdString();
+
+    up.setQueueBound(10);
+    receipt(up, "R8");
+    EXPECT_TRUE(up.getLastMsg().contains("Записи чека больше 10 байт: в файл очереди не помещаются."))
+        << up.getLastMsg().toStdString();
+    EXPECT_TRUE(queue(up).isEmpty());
+    EXPECT_EQ(up.nextTransaction(), 15) << "the numbers are given back";
 }
 
 // Error answers keep the file in the queue, with the server's reason.
@@ -643,6 +734,7 @@ TEST_F(JrnCopy, APowerCutBetweenTheRecordAndTheFileLosesNothing)
         SCOPED_TRACE(cs.name);
         resp.requests.clear();
         QDir(obm.path() + "/jrnhttp").removeRecursively();
+        QFile::remove(numberFile());
         JrnRezCpyHttp c("ord");
         ASSERT_TRUE(c.init());
         receipt(c, "R1");
@@ -760,6 +852,9 @@ TEST_F(JrnCopy, HostileQueueFolder)
     z7test::HostileFolder h({obm.path()}, outside.path());
     const QString q = obm.path() + "/jrnhttp/";
     QString told;
+    // the number the copier went by last, which the copy in the queue folder
+    // holds after each run, whatever was laid there
+    int next = 0;
     z7test::HostileFolder::Op op{"копия журнала на HTTP-сервере",
              [&] {
                  QDir().mkpath(q);
@@ -777,7 +872,10 @@ TEST_F(JrnCopy, HostileQueueFolder)
                      sent = tick(c) == 1 || sent;
                      told += c.getLastMsg() + "\n";
                  }
-                 return sent && queue(c).isEmpty() && z7test::readBytes(q + "httptrans.next.txt") == "9";
+                 const bool numbered = next == 0 || c.nextTransaction() == next + 2;
+                 next = c.nextTransaction();
+                 return sent && queue(c).isEmpty() && numbered
+                        && z7test::readBytes(q + "httptrans.next.txt") == QByteArray::number(next);
              },
              [&] {
                  QByteArray all;

@@ -120,6 +120,43 @@ protected:
         return out;
     }
     static QByteArray markOf(char c) { return QByteArray(68, c); }
+    // The option of one act a shift, the bottle in the hall directory, and
+    // the transport module that takes the act and conducts it.
+    void readyForShiftRun()
+    {
+        QDir().mkpath(glob.prhDir);
+        ASSERT_TRUE(fk.setReprToFile(alkOptVtFn, 0, u("списание"), u("в конце смены по отдельному отчёту")));
+        ASSERT_EQ(zso.alkInitParm(), 0);
+        zso.avt.tickMs = 0;
+        zso.spisParamWaitSec = 0;
+        zso.alkMesto = u("Зал");
+        zso.alkSpravVid = u("Весь алкоголь");
+        ASSERT_EQ(zso.alkSetParm(), 0);
+        ASSERT_EQ(fk.dobavRecDflt(zso.spravFfn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("производитель:принадлежность"), QStringLiteral("UL")));
+        ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("название"), u("Водка")));
+        ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("алк.код"), QStringLiteral("AC-V")));
+        ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("штрихкод"), QStringLiteral("4600000000028")));
+        peer.on("GET", "/diagnosis", "<a><CN>030000123456</CN></a>");
+        peer.on("GET", "/opt/in", "<?xml version=\"1.0\"?><A></A>");
+        peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-s</url><sign/><ver/></A>"));
+        peer.on("GET", "/opt/out",
+                "<?xml version=\"1.0\"?><A><url replyId=\"kv-s\">" + peer.url(QStringLiteral("/opt/out/Ticket/3")).toUtf8()
+                    + "</url></A>");
+        peer.on("GET", "/opt/out/Ticket/3",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
+                "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket><tc:OperationResult><tc:OperationResult>"
+                "Accepted</tc:OperationResult><tc:OperationComment>ок</tc:OperationComment></tc:OperationResult></ns:Ticket>"
+                "</ns:Document></ns:Documents>");
+        peer.on("DELETE", "/opt/out/Ticket/3", QByteArray());
+    }
+    int posts() const
+    {
+        int n = 0;
+        for (const QByteArray &l : peer.lines())
+            n += l.startsWith("POST") ? 1 : 0;
+        return n;
+    }
 
     AvtRptServicesDouble aws;
     JrnModel jm;
@@ -205,35 +242,13 @@ TEST_F(EgaisZsoVtJrnTest, TheOpeningsOfAShiftJournal)
 
 TEST_F(EgaisZsoVtJrnTest, TheShiftRunFromTheJournalToTheConductedAct)
 {
-    QDir().mkpath(glob.prhDir);
-    ASSERT_TRUE(fk.setReprToFile(alkOptVtFn, 0, u("списание"), u("в конце смены по отдельному отчёту")));
-    ASSERT_EQ(zso.alkInitParm(), 0);
-    zso.avt.tickMs = 0;
-    zso.spisParamWaitSec = 0;
-    zso.alkMesto = u("Зал");
-    zso.alkSpravVid = u("Весь алкоголь");
-    ASSERT_EQ(zso.alkSetParm(), 0);
-    ASSERT_EQ(fk.dobavRecDflt(zso.spravFfn, 1), 0);
-    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("производитель:принадлежность"), QStringLiteral("UL")));
-    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("название"), u("Водка")));
-    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("алк.код"), QStringLiteral("AC-V")));
-    ASSERT_TRUE(fk.setReprToFile(zso.spravFfn, 0, u("штрихкод"), QStringLiteral("4600000000028")));
+    readyForShiftRun();
+    if (HasFatalFailure())
+        return;
     opening(41, QString(), markOf('A'));
     opening(42, QString(), markOf('B'));
     writeShift(12);
     lastFrStat.lastShift = 12;
-    peer.on("GET", "/diagnosis", "<a><CN>030000123456</CN></a>");
-    peer.on("GET", "/opt/in", "<?xml version=\"1.0\"?><A></A>");
-    peer.on("POST", "/opt/in/ActWriteOffShop_v2", QByteArray("<A><url>kv-s</url><sign/><ver/></A>"));
-    peer.on("GET", "/opt/out",
-            "<?xml version=\"1.0\"?><A><url replyId=\"kv-s\">" + peer.url(QStringLiteral("/opt/out/Ticket/3")).toUtf8()
-                + "</url></A>");
-    peer.on("GET", "/opt/out/Ticket/3",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns:Documents xmlns:ns=\"http://fsrar.ru/WEGAIS/WB_DOC_SINGLE_01\" "
-            "xmlns:tc=\"http://fsrar.ru/WEGAIS/Ticket\"><ns:Document><ns:Ticket><tc:OperationResult><tc:OperationResult>"
-            "Accepted</tc:OperationResult><tc:OperationComment>ок</tc:OperationComment></tc:OperationResult></ns:Ticket>"
-            "</ns:Document></ns:Documents>");
-    peer.on("DELETE", "/opt/out/Ticket/3", QByteArray());
     ASSERT_EQ(zso.alkVtSpisLastZall(nullptr), 0) << zso.getLastMsg().toStdString();
     ASSERT_TRUE(aws.last);
     const QString msg = aws.last->msg;
@@ -248,12 +263,6 @@ TEST_F(EgaisZsoVtJrnTest, TheShiftRunFromTheJournalToTheConductedAct)
 
     // A second run over the same shift sends nothing, with the act still in
     // the tare folder or already in the archive.
-    const auto posts = [&] {
-        int n = 0;
-        for (const QByteArray &l : peer.lines())
-            n += l.startsWith("POST") ? 1 : 0;
-        return n;
-    };
     const int sent = posts();
     EXPECT_EQ(sent, 1);
     for (int archived = 0; archived < 2; ++archived) {
@@ -266,5 +275,55 @@ TEST_F(EgaisZsoVtJrnTest, TheShiftRunFromTheJournalToTheConductedAct)
                   u("Вскрытие тары смены 12 уже списано актом s0012_0001. Повторное списание по журналу недопустимо."));
         EXPECT_EQ(posts(), sent);
         EXPECT_TRUE(QDir(zso.vtDir).entryList({QStringLiteral("s0012_0002*")}, QDir::Files).isEmpty());
+    }
+}
+
+// That a shift's openings went off with an act now in the archive (which
+// lies in the exchange folder) is the program's own record of what it moved
+// there: an act laid there, whatever its header says, neither stops the
+// shift's run nor stands for its act. An act an earlier version moved there,
+// its header naming it, still counts when the record is first made.
+TEST_F(EgaisZsoVtJrnTest, AnActLaidInTheArchiveDecidesNothing)
+{
+    readyForShiftRun();
+    if (HasFatalFailure())
+        return;
+    const auto laid = [&](const QString &pref, int z) {
+        const QString ffn = zso.vtArhDir + pref + QStringLiteral("_akt.bin");
+        ASSERT_GE(fk.setFileAttrIfNew(ffn, zso.alkSpisAktDsr, false, false, true), 0);
+        ASSERT_TRUE(fk.setFile(ffn, QByteArray()));
+        ASSERT_EQ(fk.dobavRecDflt(ffn, 1), 0);
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("ном.док."), pref));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("состояние"), u("акт проведён")));
+        ASSERT_TRUE(fk.setReprToFile(ffn, 0, u("комент.Акта"), QStringLiteral("Смена %1. Вскрытие тары № 1").arg(z)));
+    };
+    laid(QStringLiteral("s0012_0001"), 12);
+    laid(QStringLiteral("s0012_0005"), 12);
+    if (HasFatalFailure())
+        return;
+    opening(41, QString(), markOf('A'));
+    writeShift(12);
+    lastFrStat.lastShift = 12;
+    ASSERT_EQ(zso.alkVtSpisLastZall(nullptr), 0) << zso.getLastMsg().toStdString();
+    EXPECT_EQ(posts(), 1);
+    const QString akt = zso.vtDir + QStringLiteral("s0012_0001_akt.bin");
+    EXPECT_EQ(fk.getReprFromFile(akt, 0, u("состояние"), QString()).trimmed(), u("акт проведён"));
+
+    // The act the program moved to the archive stands for the shift, and so
+    // does one an earlier version moved there, once the record is made anew
+    // from the acts whose headers name them (the archive then holds the
+    // program's act alone: an act laid whole before the record was first
+    // made is not told from one).
+    ASSERT_EQ(zso.alkVtMoveToArh(QStringLiteral("s0012_0001")), 0) << zso.getLastMsg().toStdString();
+    for (bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier);
+        if (earlier) {
+            ASSERT_TRUE(QFile::remove(zso.vtArhFfn()));
+            ASSERT_TRUE(QFile::remove(zso.vtArhDir + QStringLiteral("s0012_0005_akt.bin")));
+        }
+        EXPECT_EQ(zso.alkVtSpisLastZall(nullptr), 1);
+        EXPECT_EQ(zso.getLastMsg(),
+                  u("Вскрытие тары смены 12 уже списано актом s0012_0001. Повторное списание по журналу недопустимо."));
+        EXPECT_EQ(posts(), 1);
     }
 }
