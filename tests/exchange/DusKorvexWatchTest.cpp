@@ -395,9 +395,13 @@ TEST_F(KorvexWatch, ASetTakenSinceTheListingIsNotLoadedAgain)
     const auto loads = [] {
         return SysLog::loadMsgList.filter(QStringLiteral("Загрузка локальная: папка")).filter(QStringLiteral("spr7.txt")).size();
     };
-    // the watch's listing asked for and made, not yet taken
+    // the watch's listing asked for and made, not yet taken (one done before
+    // the call looked is taken at once: it is asked for again)
     dk.ldsListing = std::make_shared<ForeignListing>();
-    ASSERT_FALSE(dk.ldsListing->plainFiles(dir, {dk.fnLoad, dk.fnLoadFlag, dk.fnLoadErr}, 0));
+    bool asked = false;
+    for (int i = 0; i < 1000 && !asked; ++i)
+        asked = !dk.ldsListing->plainFiles(dir, {dk.fnLoad, dk.fnLoadFlag, dk.fnLoadErr}, 0);
+    ASSERT_TRUE(asked) << "every listing done before the call looked";
     QThread::msleep(300);
     // the menu's load takes the set meanwhile
     dk.setFlRabota(true);
