@@ -149,6 +149,10 @@ int Tellor::koOtmChek(bool avar)
         outError(1, QStringLiteral("Чек спец.усл.прод."), QStringLiteral("Отмена разрешена только при ошибке"));
         return 0;
     }
+    // What the bank or the EGAIS module may hold of the receipt is settled
+    // before anything of it is undone.
+    if (!cancelSettled(QString::fromUtf8(kOtmChek), true))
+        return 0;
     const QString title = QStringLiteral("отмена чека");
     const QString caption = QStringLiteral("ОТМЕНА ЧЕКА");
     if (pjcc->findRecKop(jrn->kopCHEKREGNACH) < 0) {
@@ -267,6 +271,11 @@ int Tellor::koOtmChek(bool avar)
     return 0;
 }
 
+bool Tellor::cancelSettled(const QString &title, bool ask)
+{
+    return sbpLetsCancel(title) && egaisLetsCancel(title, ask);
+}
+
 QString Tellor::krtNotReversedText()
 {
     // A return's refund went to the buyer's card and stays there: refunding
@@ -367,6 +376,10 @@ bool Tellor::otmChekNoReg(int fr)
     // Register errors waiting alone are no receipt to cancel.
     if (!pjcc || !jrn || !holdsReceipt(pjcc))
         return true;
+    // The silent cancel of an emptied receipt and the cancel of the
+    // deferred ones come here without the cancel key's question.
+    if (!cancelSettled(QString::fromUtf8(kOtmChek), false))
+        return false;
     Jrn &j = *jrn;
     flPi = false;
     const QByteArray before = pjcc->getChek();

@@ -249,4 +249,88 @@ TEST_F(TellorEgaisSimTest, ACutAsTheChequeGoesAsksWhetherTheModuleTookIt)
     }
 }
 
+// The power goes as the cheque goes to the module, and the receipt back
+// with the mark is cancelled. No path drops it unasked: the cancel key asks
+// the cashier whether the module took the cheque; taken, the receipt's
+// cancel recalls it at the module; not, it is cancelled with nothing sent.
+// The journal's cancel alone, which asks nothing, and the EGAIS of the desk
+// not working leave the receipt as it is, the cashier told what to do.
+TEST_F(TellorEgaisSimTest, AReceiptWhoseChequeWentUnansweredIsCancelledOnlyOnceTheCashierSaysWhetherTheModuleTookIt)
+{
+    peer.on("POST", "/xml?type=ChequeEnum",
+            QByteArray("<A><url>https://example.invalid/?id=80</url><sign>5154</sign><ver>2</ver></A>"));
+    struct Case {
+        const char *name;
+        z7test::UtmPeer::Admit admit;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the module never had it", z7test::UtmPeer::Admit::Never, false},
+        {"the module took it, its answer lost", z7test::UtmPeer::Admit::Silent, true},
+    };
+    char tail = 'K';
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.requests.clear();
+        const QByteArray mark = QByteArray("22N") + QByteArray(65, tail++);
+        {
+            z7test::CutDisk disk(work.path());
+            ASSERT_TRUE(disk.ready());
+            disk.count();
+            disk.cutAt(std::numeric_limits<int>::max(), z7test::Tear::After);
+            peer.admit = [&disk, &c](const z7test::UtmRequest &) {
+                if (disk.down())
+                    return z7test::UtmPeer::Admit::Never;
+                disk.stopNow();
+                return c.admit;
+            };
+            ASSERT_NO_FATAL_FAILURE(sell(mark));
+            peer.admit = nullptr;
+            ASSERT_TRUE(disk.down());
+            disk.powerOff();
+        }
+        ASSERT_EQ(peer.requests.size(), c.taken ? 1 : 0);
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        const int cancels = journalRecs(QStringLiteral("OTMKON")).size();
+        const auto left = [&](const char *when, const QString &told) {
+            SCOPED_TRACE(when);
+            EXPECT_TRUE(err().contains(told)) << err().toStdString();
+            EXPECT_TRUE(err().contains(QStringLiteral("ЕГАИС-чек этого чека мог быть принят УТМ до сбоя питания")));
+            EXPECT_TRUE(err().contains(QStringLiteral("чек не отменён")));
+            EXPECT_GT(desk->pjcc->getRecCount(), 0);
+            EXPECT_EQ(journalRecs(QStringLiteral("OTMKON")).size(), cancels);
+            EXPECT_EQ(peer.requests.size(), c.taken ? 1 : 0);
+            clearError();
+        };
+        // Nobody asked, nothing dropped.
+        static_cast<void>(desk->otmChekNoReg(3)); // refused, and told on the screen
+        left("the journal's cancel alone", QStringLiteral("Нажмите «Отмена чека»"));
+        desk->egaisKasOk = false;
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
+        left("the EGAIS of the desk not working", QStringLiteral("ЕГАИС на кассе не работает"));
+        desk->egaisKasOk = true;
+        // The cashier, who sees the module's cheques, answers.
+        QString asked;
+        z7test::answerQuestion([&asked, &c](QWidget *w) {
+            auto *d = qobject_cast<DlgErrWin *>(w);
+            ASSERT_NE(d, nullptr);
+            asked = d->teText->toPlainText();
+            (c.taken ? d->pbOK : d->pbCancel)->click();
+        });
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
+        EXPECT_TRUE(asked.contains(QStringLiteral("Принят: он отменяется в ЕГАИС вместе с чеком"))) << asked.toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(journalRecs(QStringLiteral("OTMKON")).size(), cancels + 1);
+        int sold = 0, recalled = 0;
+        for (const z7test::UtmRequest &r : peer.requests) {
+            if (!r.body.contains(mark))
+                continue;
+            (r.body.contains("price=\"-") ? recalled : sold) += 1;
+        }
+        EXPECT_EQ(sold, c.taken ? 1 : 0);
+        EXPECT_EQ(recalled, c.taken ? 1 : 0) << "a cheque the module took is recalled with the receipt";
+        clearError();
+    }
+}
+
 } // namespace
