@@ -86,6 +86,37 @@ protected:
         clearError();
         ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt is back open";
     }
+    // The power goes as the cheque goes to the module, which never has it
+    // or takes it and is cut off before its answer (admit).
+    void cutAsTheChequeGoes(const QByteArray &mark, z7test::UtmPeer::Admit admit)
+    {
+        z7test::CutDisk disk(work.path());
+        ASSERT_TRUE(disk.ready());
+        disk.count();
+        disk.cutAt(std::numeric_limits<int>::max(), z7test::Tear::After);
+        peer.admit = [&disk, admit](const z7test::UtmRequest &) {
+            if (disk.down())
+                return z7test::UtmPeer::Admit::Never;
+            disk.stopNow();
+            return admit;
+        };
+        sell(mark);
+        peer.admit = nullptr;
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(disk.down());
+        disk.powerOff();
+    }
+    // The cashier, who sees the module's cheques, answers the desk's next
+    // question whether the module took the cheque; asked: its text.
+    void answerTaken(bool taken, QString *asked)
+    {
+        z7test::answerQuestion([asked, taken](QWidget *w) {
+            auto *d = qobject_cast<DlgErrWin *>(w);
+            ASSERT_NE(d, nullptr);
+            *asked = d->teText->toPlainText();
+            (taken ? d->pbOK : d->pbCancel)->click();
+        });
+    }
     QString tape() const
     {
         QFile f(fr.tapePath());
@@ -214,31 +245,11 @@ TEST_F(TellorEgaisSimTest, ACutAsTheChequeGoesAsksWhetherTheModuleTookIt)
         peer.requests.clear();
         const int tickets = journalRecs(QStringLiteral("EGAISURL")).size();
         const QByteArray mark = QByteArray("22N") + QByteArray(65, tail++);
-        {
-            z7test::CutDisk disk(work.path());
-            ASSERT_TRUE(disk.ready());
-            disk.count();
-            disk.cutAt(std::numeric_limits<int>::max(), z7test::Tear::After);
-            peer.admit = [&disk, &c](const z7test::UtmRequest &) {
-                if (disk.down())
-                    return z7test::UtmPeer::Admit::Never;
-                disk.stopNow();
-                return c.admit;
-            };
-            ASSERT_NO_FATAL_FAILURE(sell(mark));
-            peer.admit = nullptr;
-            ASSERT_TRUE(disk.down());
-            disk.powerOff();
-        }
+        ASSERT_NO_FATAL_FAILURE(cutAsTheChequeGoes(mark, c.admit));
         ASSERT_EQ(peer.requests.size(), c.taken ? 1 : 0);
         ASSERT_NO_FATAL_FAILURE(startAgain());
         QString asked;
-        z7test::answerQuestion([&asked, &c](QWidget *w) {
-            auto *d = qobject_cast<DlgErrWin *>(w);
-            ASSERT_NE(d, nullptr);
-            asked = d->teText->toPlainText();
-            (c.taken ? d->pbOK : d->pbCancel)->click();
-        });
+        answerTaken(c.taken, &asked);
         type(QStringLiteral("OPL2"));
         EXPECT_TRUE(asked.contains(QStringLiteral("мог быть принят УТМ"))) << asked.toStdString();
         EXPECT_TRUE(err().isEmpty()) << err().toStdString();
@@ -273,22 +284,7 @@ TEST_F(TellorEgaisSimTest, AReceiptWhoseChequeWentUnansweredIsCancelledOnlyOnceT
         SCOPED_TRACE(c.name);
         peer.requests.clear();
         const QByteArray mark = QByteArray("22N") + QByteArray(65, tail++);
-        {
-            z7test::CutDisk disk(work.path());
-            ASSERT_TRUE(disk.ready());
-            disk.count();
-            disk.cutAt(std::numeric_limits<int>::max(), z7test::Tear::After);
-            peer.admit = [&disk, &c](const z7test::UtmRequest &) {
-                if (disk.down())
-                    return z7test::UtmPeer::Admit::Never;
-                disk.stopNow();
-                return c.admit;
-            };
-            ASSERT_NO_FATAL_FAILURE(sell(mark));
-            peer.admit = nullptr;
-            ASSERT_TRUE(disk.down());
-            disk.powerOff();
-        }
+        ASSERT_NO_FATAL_FAILURE(cutAsTheChequeGoes(mark, c.admit));
         ASSERT_EQ(peer.requests.size(), c.taken ? 1 : 0);
         ASSERT_NO_FATAL_FAILURE(startAgain());
         const int cancels = journalRecs(QStringLiteral("OTMKON")).size();
@@ -309,14 +305,8 @@ TEST_F(TellorEgaisSimTest, AReceiptWhoseChequeWentUnansweredIsCancelledOnlyOnceT
         ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
         left("the EGAIS of the desk not working", QStringLiteral("ЕГАИС на кассе не работает"));
         desk->egaisKasOk = true;
-        // The cashier, who sees the module's cheques, answers.
         QString asked;
-        z7test::answerQuestion([&asked, &c](QWidget *w) {
-            auto *d = qobject_cast<DlgErrWin *>(w);
-            ASSERT_NE(d, nullptr);
-            asked = d->teText->toPlainText();
-            (c.taken ? d->pbOK : d->pbCancel)->click();
-        });
+        answerTaken(c.taken, &asked);
         ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
         EXPECT_TRUE(asked.contains(QStringLiteral("Принят: он отменяется в ЕГАИС вместе с чеком"))) << asked.toStdString();
         EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();

@@ -155,6 +155,17 @@ protected:
         dqr.shown.clear();
     }
     int journalled(const QString &kind) { return journal().count(kind); }
+    // A new journal and desk, no receipt, a bank that has registered no code.
+    void freshDay()
+    {
+        for (const char *f : {"pkm.jrn", "curchek.jrn"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        bank.codes.clear();
+        bank.status.clear();
+        bank.silent = false;
+        prn.reset();
+        newDesk();
+    }
 
     Bank bank;
     RfbSbpParm sbp;
@@ -210,13 +221,7 @@ TEST_F(TellorSbpLeftTest, TheBanksWordOnTheCodeLeftWaiting)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char *f : {"pkm.jrn", "curchek.jrn"})
-            QFile::remove(dat(QString::fromLatin1(f)));
-        bank.codes.clear();
-        bank.status.clear();
-        bank.silent = false;
-        prn.reset();
-        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(freshDay());
         ASSERT_NO_FATAL_FAILURE(cutAtFirstQuery(c.before));
         // The first query after the restart finds the code as the cut left
         // it, the later ones as the buyer left it since.
@@ -274,13 +279,7 @@ TEST_F(TellorSbpLeftTest, ACodeLeftWaitingKeepsItsReceiptFromTheCancelUntilTheBa
     };
     for (const auto &p : paths) {
         SCOPED_TRACE(p.name);
-        for (const char *f : {"pkm.jrn", "curchek.jrn"})
-            QFile::remove(dat(QString::fromLatin1(f)));
-        bank.codes.clear();
-        bank.status.clear();
-        bank.silent = false;
-        prn.reset();
-        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(freshDay());
         ASSERT_NO_FATAL_FAILURE(cutAtFirstQuery("IN_PROGRESS"));
         const auto refused = [&](const char *when) {
             SCOPED_TRACE(when);
