@@ -106,10 +106,15 @@ bool Tellor::sbpLetsCancel(const QString &title)
     if (RfbSbpParm::markAt(pjcc, &id, &sum) < 0)
         return true;
     SysLoad::logErrT(QStringLiteral("Tellor::sbpLetsCancel: %1 не урегулирован, чек не отменён").arg(id));
+    // Without the bank's component the code stays unsettled until the
+    // component is back: the cashier cannot settle it at the key now.
+    const QString todo = prfbsbpparm && sum >= 0
+                             ? QStringLiteral("Сначала нажмите клавишу СБП: касса проверит оплату в банке. Прошла: чек "
+                                              "закрывается с этой оплатой. Не прошла: чек можно отменить.")
+                             : QStringLiteral("Касса не может спросить о ней банк: проверьте оплату в банке. Чек можно "
+                                              "отменить, когда касса проверит её в банке по клавише СБП.");
     outError(1, title,
-             QStringLiteral("Оплата по СБП на сумму %1 могла пройти до сбоя питания: чек не отменён.\n"
-                            "Сначала нажмите клавишу СБП: касса проверит оплату в банке. Прошла: чек закрывается "
-                            "с этой оплатой. Не прошла: чек можно отменить.")
-                 .arg(moneyText(qMax(sum, 0))));
+             QStringLiteral("Оплата по СБП на сумму %1 могла пройти до сбоя питания: чек не отменён.\n%2")
+                 .arg(moneyText(qMax(sum, 0)), todo));
     return false;
 }

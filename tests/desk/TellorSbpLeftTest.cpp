@@ -288,7 +288,9 @@ TEST_F(TellorSbpLeftTest, ACodeLeftWaitingKeepsItsReceiptFromTheCancelUntilTheBa
             p.cancel(desk.get());
             EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("на сумму 500.00 могла пройти до сбоя питания: чек не отменён")))
                 << desk->lastErrText.toStdString();
-            EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Сначала нажмите клавишу СБП")));
+            EXPECT_TRUE(desk->lastErrText.contains(prfbsbpparm ? QStringLiteral("Сначала нажмите клавишу СБП")
+                                                                : QStringLiteral("Касса не может спросить о ней банк")))
+                << desk->lastErrText.toStdString();
             EXPECT_EQ(journalled(QStringLiteral("OTMKON")), 0);
             ASSERT_GT(desk->pjcc->getRecCount(), 0);
             EXPECT_EQ(texts(QStringLiteral("PPERR")).size(), 1) << "the code's mark";
@@ -296,6 +298,9 @@ TEST_F(TellorSbpLeftTest, ACodeLeftWaitingKeepsItsReceiptFromTheCancelUntilTheBa
         };
         refused("the bank not asked yet");
         EXPECT_TRUE(bank.asked.isEmpty()) << "the cancel asks the bank nothing";
+        prfbsbpparm = nullptr;
+        refused("the bank's component not started");
+        prfbsbpparm = &sbp;
         // The bank silent at the SBP key: its word still not known.
         bank.silent = true;
         desk->lastErrCode = 0;
