@@ -109,10 +109,8 @@ bool Tellor::sbpLetsCancel(const QString &title)
     // Without the bank's component the code stays unsettled until the
     // component is back: the cashier cannot settle it at the key now.
     const QString todo = prfbsbpparm && sum >= 0
-                             ? QStringLiteral("Сначала нажмите клавишу СБП: касса проверит оплату в банке. Прошла: чек "
-                                              "закрывается с этой оплатой. Не прошла: чек можно отменить.")
-                             : QStringLiteral("Касса не может спросить о ней банк: проверьте оплату в банке. Чек можно "
-                                              "отменить, когда касса проверит её в банке по клавише СБП.");
+                             ? QStringLiteral("Сначала нажмите клавишу СБП: касса проверит оплату в банке.")
+                             : QStringLiteral("Касса не может спросить о ней банк: проверьте оплату в банке.");
     outError(1, title,
              QStringLiteral("Оплата по СБП на сумму %1 могла пройти до сбоя питания: чек не отменён.\n%2")
                  .arg(moneyText(qMax(sum, 0)), todo));

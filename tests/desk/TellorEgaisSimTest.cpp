@@ -291,7 +291,7 @@ TEST_F(TellorEgaisSimTest, AReceiptWhoseChequeWentUnansweredIsCancelledOnlyOnceT
         const auto left = [&](const char *when, const QString &told) {
             SCOPED_TRACE(when);
             EXPECT_TRUE(err().contains(told)) << err().toStdString();
-            EXPECT_TRUE(err().contains(QStringLiteral("ЕГАИС-чек этого чека мог быть принят УТМ до сбоя питания")));
+            EXPECT_TRUE(err().contains(QStringLiteral("ЕГАИС-чек мог быть принят УТМ до сбоя питания")));
             EXPECT_TRUE(err().contains(QStringLiteral("чек не отменён")));
             EXPECT_GT(desk->pjcc->getRecCount(), 0);
             EXPECT_EQ(journalRecs(QStringLiteral("OTMKON")).size(), cancels);
