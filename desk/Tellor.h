@@ -1732,6 +1732,8 @@ public:
     // taken out once the module answered or the exchange failed.
     [[nodiscard]] bool markEgaisSent(const QString &title);
     void settleEgaisSent();
+    // Whether the open receipt holds the mark of a cheque left unanswered.
+    [[nodiscard]] bool egaisSentLeft();
     // A receipt back after a restart with the mark: the cashier says
     // whether the module took the cheque (asked as the receipt is to be
     // registered, or cancelled). 0 not taken (to be sent again, or none to

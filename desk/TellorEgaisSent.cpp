@@ -50,6 +50,11 @@ bool Tellor::markEgaisSent(const QString &title)
     return false;
 }
 
+bool Tellor::egaisSentLeft()
+{
+    return sentAt(pjcc) >= 0;
+}
+
 void Tellor::settleEgaisSent()
 {
     for (int n = sentAt(pjcc); n >= 0; n = sentAt(pjcc))

@@ -8,6 +8,7 @@
 
 #include "app/SysLoad.h"
 #include "common/Globals.h"
+#include "devices/RfbSbpParm.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
@@ -376,8 +377,8 @@ bool Tellor::otmChekNoReg(int fr)
     // Register errors waiting alone are no receipt to cancel.
     if (!pjcc || !jrn || !holdsReceipt(pjcc))
         return true;
-    // The silent cancel of an emptied receipt and the cancel of the
-    // deferred ones come here without the cancel key's question.
+    // The cancel of the deferred ones and the silent one of an emptied
+    // receipt come here without the cancel key's question.
     if (!cancelSettled(QString::fromUtf8(kOtmChek), false))
         return false;
     Jrn &j = *jrn;
@@ -488,6 +489,14 @@ void Tellor::koOtmNulChek()
             return;
     if (!nastrterm || !nastrterm->avtOtmNulChek())
         return;
+    // Emptied with an SBP code or an EGAIS cheque unanswered, it stays, and
+    // quietly: this runs after every key, the SBP key or the cancel key
+    // settles it first.
+    if (RfbSbpParm::markAt(pjcc) >= 0 || egaisSentLeft()) {
+        SysLoad::logErrT(QStringLiteral("Tellor::koOtmNulChek: пустой чек с неурегулированной оплатой по СБП или "
+                                        "ЕГАИС-чеком оставлен"));
+        return;
+    }
     const bool saved = keyLock;
     keyLock = true;
     // A refusal of the journal is shown by the cancellation; the empty

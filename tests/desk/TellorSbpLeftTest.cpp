@@ -320,4 +320,32 @@ TEST_F(TellorSbpLeftTest, ACodeLeftWaitingKeepsItsReceiptFromTheCancelUntilTheBa
     }
 }
 
+// Its line struck out, the receipt back with the code's mark is empty, and
+// an empty receipt is to be cancelled by itself after every key: it stays
+// with the mark, and no message follows each key, until the SBP key has the
+// bank's word; declined, the cancel key cancels it.
+TEST_F(TellorSbpLeftTest, AnEmptiedReceiptWithACodeLeftWaitingStaysUntilTheBankSettlesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(opt(QStringLiteral("авт. отмена нулевого чека"), QStringLiteral("+")));
+    ASSERT_NO_FATAL_FAILURE(cutAtFirstQuery("IN_PROGRESS"));
+    desk->lastErrCode = 0;
+    type(QStringLiteral("STORNO STORNO"));
+    ASSERT_GT(desk->pjcc->getRecCount(), 0);
+    desk->pjcc->tovReport();
+    ASSERT_EQ(desk->pjcc->itog, 0) << "the line struck out: " << desk->lastErrText.toStdString();
+    EXPECT_EQ(texts(QStringLiteral("PPERR")).size(), 1) << "the code's mark";
+    EXPECT_EQ(journalled(QStringLiteral("OTMKON")), 0);
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    type(QStringLiteral("SBROS"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(journalled(QStringLiteral("OTMKON")), 0);
+    bank.status["QR1"] = "DECLINED";
+    EXPECT_EQ(desk->koHandle(QStringLiteral("SBP")), 108);
+    EXPECT_TRUE(texts(QStringLiteral("PPERR")).isEmpty());
+    desk->lastErrCode = 0;
+    type(QStringLiteral("SBROS OTMCHEK"));
+    EXPECT_EQ(journalled(QStringLiteral("OTMKON")), 1) << desk->lastErrText.toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+}
+
 } // namespace
