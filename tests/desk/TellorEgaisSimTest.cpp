@@ -22,6 +22,18 @@
 
 namespace {
 
+// The power cut as the cheque goes to the module: before it has it, or after
+// it took it and before its answer reaches the till.
+struct ChequeCut {
+    const char *name;
+    z7test::UtmPeer::Admit admit;
+    bool taken;
+};
+const ChequeCut chequeCuts[] = {
+    {"the module never had it", z7test::UtmPeer::Admit::Never, false},
+    {"the module took it, its answer lost", z7test::UtmPeer::Admit::Silent, true},
+};
+
 class TellorEgaisSimTest : public z7test::SimSaleDeskTest
 {
 protected:
@@ -105,6 +117,14 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(disk.down());
         disk.powerOff();
+    }
+    // The bottle of mark sold, the power cut as its cheque goes, and the
+    // till started again with the receipt back.
+    void backAfterACut(const QByteArray &mark, const ChequeCut &cut)
+    {
+        ASSERT_NO_FATAL_FAILURE(cutAsTheChequeGoes(mark, cut.admit));
+        ASSERT_EQ(peer.requests.size(), cut.taken ? 1 : 0);
+        startAgain();
     }
     // The cashier, who sees the module's cheques, answers the desk's next
     // question whether the module took the cheque; asked: its text.
@@ -229,25 +249,13 @@ TEST_F(TellorEgaisSimTest, ACutAsTheChequeGoesAsksWhetherTheModuleTookIt)
 {
     peer.on("POST", "/xml?type=ChequeEnum",
             QByteArray("<A><url>https://example.invalid/?id=79</url><sign>5153</sign><ver>2</ver></A>"));
-    struct Case {
-        const char *name;
-        z7test::UtmPeer::Admit admit;
-        bool taken;
-        int tickets;
-    };
-    const Case cases[] = {
-        {"the module never had it", z7test::UtmPeer::Admit::Never, false, 1},
-        {"the module took it, its answer lost", z7test::UtmPeer::Admit::Silent, true, 0},
-    };
     char tail = 'D';
-    for (const Case &c : cases) {
+    for (const ChequeCut &c : chequeCuts) {
         SCOPED_TRACE(c.name);
         peer.requests.clear();
         const int tickets = journalRecs(QStringLiteral("EGAISURL")).size();
         const QByteArray mark = QByteArray("22N") + QByteArray(65, tail++);
-        ASSERT_NO_FATAL_FAILURE(cutAsTheChequeGoes(mark, c.admit));
-        ASSERT_EQ(peer.requests.size(), c.taken ? 1 : 0);
-        ASSERT_NO_FATAL_FAILURE(startAgain());
+        ASSERT_NO_FATAL_FAILURE(backAfterACut(mark, c));
         QString asked;
         answerTaken(c.taken, &asked);
         type(QStringLiteral("OPL2"));
@@ -255,7 +263,7 @@ TEST_F(TellorEgaisSimTest, ACutAsTheChequeGoesAsksWhetherTheModuleTookIt)
         EXPECT_TRUE(err().isEmpty()) << err().toStdString();
         EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
         EXPECT_EQ(peer.requests.size(), 1) << "the module took the cheque once";
-        EXPECT_EQ(journalRecs(QStringLiteral("EGAISURL")).size(), tickets + c.tickets);
+        EXPECT_EQ(journalRecs(QStringLiteral("EGAISURL")).size(), tickets + (c.taken ? 0 : 1)) << "a ticket of the cheque sent again";
         desk->koCancel(QStringLiteral("test"));
     }
 }
@@ -270,23 +278,12 @@ TEST_F(TellorEgaisSimTest, AReceiptWhoseChequeWentUnansweredIsCancelledOnlyOnceT
 {
     peer.on("POST", "/xml?type=ChequeEnum",
             QByteArray("<A><url>https://example.invalid/?id=80</url><sign>5154</sign><ver>2</ver></A>"));
-    struct Case {
-        const char *name;
-        z7test::UtmPeer::Admit admit;
-        bool taken;
-    };
-    const Case cases[] = {
-        {"the module never had it", z7test::UtmPeer::Admit::Never, false},
-        {"the module took it, its answer lost", z7test::UtmPeer::Admit::Silent, true},
-    };
     char tail = 'K';
-    for (const Case &c : cases) {
+    for (const ChequeCut &c : chequeCuts) {
         SCOPED_TRACE(c.name);
         peer.requests.clear();
         const QByteArray mark = QByteArray("22N") + QByteArray(65, tail++);
-        ASSERT_NO_FATAL_FAILURE(cutAsTheChequeGoes(mark, c.admit));
-        ASSERT_EQ(peer.requests.size(), c.taken ? 1 : 0);
-        ASSERT_NO_FATAL_FAILURE(startAgain());
+        ASSERT_NO_FATAL_FAILURE(backAfterACut(mark, c));
         const int cancels = journalRecs(QStringLiteral("OTMKON")).size();
         const auto left = [&](const char *when, const QString &told) {
             SCOPED_TRACE(when);
