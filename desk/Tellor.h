@@ -1031,8 +1031,16 @@ public:
     [[nodiscard]] int koDeklOtmChek();
     void otmChek();
     // Cancels the open receipt in the shift journal alone; false when the
-    // journal did not take it (the receipt stays as it was, the cashier told).
+    // journal did not take it, or an outside party may hold what the
+    // receipt asked of it (cancelSettled), the receipt as it was, the
+    // cashier told.
     [[nodiscard]] bool otmChekNoReg(int fr);
+    // Whether an outside party has settled all the open receipt asked of it,
+    // so that its cancel loses nothing the buyer paid or the EGAIS module
+    // holds: false (the cashier told why and what to do) while an SBP code's
+    // mark or an EGAIS cheque's mark is left unanswered; ask: the cashier is
+    // asked about the cheque, which settles it.
+    [[nodiscard]] bool cancelSettled(const QString &title, bool ask);
     [[nodiscard]] int isChekSUP();
     QString minSupChekFn(int n);
     [[nodiscard]] int testAlkToUtm();
@@ -1597,6 +1605,10 @@ public:
     [[nodiscard]] bool sbpSettledFor(int kind);
     // The cashier told at the opening of a receipt back with such a code.
     void tellSbpLeftAsked();
+    // Whether the open receipt may be cancelled as far as the bank goes:
+    // false (the cashier told to settle the code at the SBP key first)
+    // while it holds such a code, which the buyer may have paid.
+    [[nodiscard]] bool sbpLetsCancel(const QString &title);
 
     // Copies on the additional printers.
     void avtDopPrnChek();
@@ -1720,10 +1732,19 @@ public:
     // taken out once the module answered or the exchange failed.
     [[nodiscard]] bool markEgaisSent(const QString &title);
     void settleEgaisSent();
+    // Whether the open receipt holds the mark of a cheque left unanswered.
+    [[nodiscard]] bool egaisSentLeft();
     // A receipt back after a restart with the mark: the cashier says
-    // whether the module took the cheque. 0 not taken (to be sent again),
-    // 2 taken (the marks reported, the receipt saved), 1 refused (told).
-    [[nodiscard]] int egaisLeftSent(const QString &title);
+    // whether the module took the cheque (asked as the receipt is to be
+    // registered, or cancelled). 0 not taken (to be sent again, or none to
+    // recall), 2 taken (the marks reported, the receipt saved: its cancel
+    // recalls the cheque), 1 refused (told).
+    [[nodiscard]] int egaisLeftSent(const QString &title, bool cancel = false);
+    // Whether the open receipt may be cancelled as far as the module goes:
+    // with the mark, the cashier asked (ask) whether the module took the
+    // cheque, which settles it; false (told what to do) when the mark stays:
+    // not asked, the EGAIS of the desk not working, or the answer not saved.
+    [[nodiscard]] bool egaisLetsCancel(const QString &title, bool ask);
     // Promotions.
     [[nodiscard]] int testSkdAct();
     [[nodiscard]] bool ifSkdAct(const QString &code);

@@ -50,6 +50,11 @@ bool Tellor::markEgaisSent(const QString &title)
     return false;
 }
 
+bool Tellor::egaisSentLeft()
+{
+    return sentAt(pjcc) >= 0;
+}
+
 void Tellor::settleEgaisSent()
 {
     for (int n = sentAt(pjcc); n >= 0; n = sentAt(pjcc))
@@ -57,17 +62,20 @@ void Tellor::settleEgaisSent()
             break;
 }
 
-int Tellor::egaisLeftSent(const QString &title)
+int Tellor::egaisLeftSent(const QString &title, bool cancel)
 {
     if (sentAt(pjcc) < 0 || !pegaiskas)
         return 0;
     SysLoad::logErrT(QStringLiteral("Tellor::egaisLeftSent: ЕГАИС-чек отправлен до перезапуска, ответ не получен"));
+    const QString what = cancel ? QStringLiteral("Принят: он отменяется в ЕГАИС вместе с чеком. Не принят: чек "
+                                                 "отменяется без ЕГАИС-чека.")
+                                : QStringLiteral("Принят: чек регистрируется без квитанции ЕГАИС. Не принят: ЕГАИС-чек "
+                                                 "отправляется снова.");
     questionOpen = true;
     const bool taken
         = errCase(title,
-                  QStringLiteral("ЕГАИС-чек этого чека мог быть принят УТМ до сбоя питания: проверьте его в УТМ.\n"
-                                 "Принят: чек регистрируется без квитанции ЕГАИС. Не принят: ЕГАИС-чек отправляется "
-                                 "снова.\nЕГАИС-чек принят УТМ?"),
+                  QStringLiteral("ЕГАИС-чек этого чека мог быть принят УТМ до сбоя питания: проверьте его в УТМ.\n")
+                      + what + QStringLiteral("\nЕГАИС-чек принят УТМ?"),
                   QStringLiteral("Принят"), QStringLiteral("Не принят"), true, parentWid)
           == 1;
     questionOpen = false;
@@ -82,4 +90,22 @@ int Tellor::egaisLeftSent(const QString &title)
     }
     saveChekOrTell(title);
     return 2;
+}
+
+bool Tellor::egaisLetsCancel(const QString &title, bool ask)
+{
+    if (sentAt(pjcc) < 0)
+        return true;
+    // A cheque the module took is recalled by the cancel of the receipt
+    // through the EGAIS of the desk; without it nothing could recall it.
+    const bool canAsk = ask && pegaiskas && egaisKasOk;
+    if (canAsk)
+        return egaisLeftSent(title, true) != 1;
+    SysLoad::logErrT(QStringLiteral("Tellor::egaisLetsCancel: ЕГАИС-чек без ответа УТМ, чек не отменён"));
+    outError(1, title,
+             ask ? QStringLiteral("ЕГАИС-чек мог быть принят УТМ до сбоя питания, а ЕГАИС на кассе не работает: "
+                                  "чек не отменён.\nОтмените чек, когда ЕГАИС заработает.")
+                 : QStringLiteral("ЕГАИС-чек мог быть принят УТМ до сбоя питания: чек не отменён.\n"
+                                  "Нажмите «Отмена чека»: касса спросит, принят ли он."));
+    return false;
 }

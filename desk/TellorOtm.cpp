@@ -8,6 +8,7 @@
 
 #include "app/SysLoad.h"
 #include "common/Globals.h"
+#include "devices/RfbSbpParm.h"
 #include "fiscal/FiscReg.h"
 #include "journal/JCCRepr.h"
 #include "journal/Jrn.h"
@@ -149,6 +150,10 @@ int Tellor::koOtmChek(bool avar)
         outError(1, QStringLiteral("Чек спец.усл.прод."), QStringLiteral("Отмена разрешена только при ошибке"));
         return 0;
     }
+    // What the bank or the EGAIS module may hold of the receipt is settled
+    // before anything of it is undone.
+    if (!cancelSettled(QString::fromUtf8(kOtmChek), true))
+        return 0;
     const QString title = QStringLiteral("отмена чека");
     const QString caption = QStringLiteral("ОТМЕНА ЧЕКА");
     if (pjcc->findRecKop(jrn->kopCHEKREGNACH) < 0) {
@@ -267,6 +272,11 @@ int Tellor::koOtmChek(bool avar)
     return 0;
 }
 
+bool Tellor::cancelSettled(const QString &title, bool ask)
+{
+    return sbpLetsCancel(title) && egaisLetsCancel(title, ask);
+}
+
 QString Tellor::krtNotReversedText()
 {
     // A return's refund went to the buyer's card and stays there: refunding
@@ -367,6 +377,10 @@ bool Tellor::otmChekNoReg(int fr)
     // Register errors waiting alone are no receipt to cancel.
     if (!pjcc || !jrn || !holdsReceipt(pjcc))
         return true;
+    // The cancel of the deferred ones and the silent one of an emptied
+    // receipt come here without the cancel key's question.
+    if (!cancelSettled(QString::fromUtf8(kOtmChek), false))
+        return false;
     Jrn &j = *jrn;
     flPi = false;
     const QByteArray before = pjcc->getChek();
@@ -475,6 +489,14 @@ void Tellor::koOtmNulChek()
             return;
     if (!nastrterm || !nastrterm->avtOtmNulChek())
         return;
+    // Emptied with an SBP code or an EGAIS cheque unanswered, it stays, and
+    // quietly: this runs after every key, the SBP key or the cancel key
+    // settles it first.
+    if (RfbSbpParm::markAt(pjcc) >= 0 || egaisSentLeft()) {
+        SysLoad::logErrT(QStringLiteral("Tellor::koOtmNulChek: пустой чек с неурегулированной оплатой по СБП или "
+                                        "ЕГАИС-чеком оставлен"));
+        return;
+    }
     const bool saved = keyLock;
     keyLock = true;
     // A refusal of the journal is shown by the cancellation; the empty

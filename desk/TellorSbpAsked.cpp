@@ -3,7 +3,7 @@
 // takes it out in the write of the bank's answer, so a receipt back with the
 // mark lost that answer with the power (or the program) while the buyer may
 // have paid. The SBP key asks the bank about that code before a new one is
-// made; no other kind pays the receipt meanwhile.
+// made; no other kind pays the receipt meanwhile, and it is not cancelled.
 
 #include "desk/Tellor.h"
 
@@ -97,4 +97,22 @@ void Tellor::tellSbpLeftAsked()
              QStringLiteral("Оплата по СБП на сумму %1 могла пройти до сбоя питания. Нажмите клавишу СБП: касса "
                             "проверит оплату в банке.")
                  .arg(moneyText(qMax(sum, 0))));
+}
+
+bool Tellor::sbpLetsCancel(const QString &title)
+{
+    QString id;
+    int sum = 0;
+    if (RfbSbpParm::markAt(pjcc, &id, &sum) < 0)
+        return true;
+    SysLoad::logErrT(QStringLiteral("Tellor::sbpLetsCancel: %1 не урегулирован, чек не отменён").arg(id));
+    // Without the bank's component the code stays unsettled until the
+    // component is back: the cashier cannot settle it at the key now.
+    const QString todo = prfbsbpparm && sum >= 0
+                             ? QStringLiteral("Сначала нажмите клавишу СБП: касса проверит оплату в банке.")
+                             : QStringLiteral("Касса не может спросить о ней банк: проверьте оплату в банке.");
+    outError(1, title,
+             QStringLiteral("Оплата по СБП на сумму %1 могла пройти до сбоя питания: чек не отменён.\n%2")
+                 .arg(moneyText(qMax(sum, 0)), todo));
+    return false;
 }

@@ -73,6 +73,12 @@ QString RfbSbp::creExpirationDate(int hours, int minutes)
     return at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + offText;
 }
 
+bool RfbSbp::isQrId(const QString &id)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return form.match(id).hasMatch();
+}
+
 int RfbSbp::toSumRub(const QString &amount)
 {
     QString t = amount.trimmed();
@@ -155,7 +161,8 @@ int RfbSbp::rplGetQr()
     if (dbg)
         qDebug() << "RfbSbp::rplGetQr rpl:" << qrId << qrStatus << qrExpirationDate << payload << qrUrl
                  << subscriptionId;
-    if (qrId.isEmpty())
+    // A code the payment query could not name as itself is never shown.
+    if (!isQrId(qrId))
         badField = QStringLiteral("qrId");
     else if (qrStatus != QLatin1String("NEW"))
         badField = QStringLiteral("qrStatus");
@@ -170,6 +177,14 @@ int RfbSbp::rplGetQr()
 
 int RfbSbp::getPay()
 {
+    // An identity read back from the disk is checked as the bank's answer
+    // was: the query names that code or goes nowhere. None at all (no code
+    // registered since the start) asks about none, and is no payment.
+    if (!qrId.isEmpty() && !isQrId(qrId)) {
+        paymentStatus.clear();
+        jsonPay.clear();
+        return 3;
+    }
     const int rc = get(QStringLiteral("api/sbp/v1/qr/%1/payment-info").arg(qrId), key);
     if (rc != 0)
         return rc;
@@ -293,6 +308,9 @@ QString RfbSbp::getErrText(int code)
                    .arg(code == 2 ? QStringLiteral("POST") : QStringLiteral("GET"))
                    .arg(lastHttpStatus > 0 ? lastHttpStatus : lastCode)
                    .arg(lastReply);
+        break;
+    case 3:
+        text = QStringLiteral("Идентификатор QR-кода не похож на выданный банком. Запрос оплаты не отправлен.");
         break;
     case 4:
         text = QStringLiteral("Нет связи с сервером. Проверьте настройки обмена.");

@@ -14,7 +14,8 @@ class MGenerateQRCode;
 // an error; 4 no connection or no reply in time; 5 the exchange was ended
 // by another; 6 the payment query was answered with an error; 7 a wrong
 // member of the registration reply; 8 declined; 9 not paid (yet), or a
-// reply about another payment.
+// reply about another payment; 3 the registered code's identity is none the
+// bank gives, so the payment query is not sent.
 class RfbSbp : public QObject
 {
     Q_OBJECT
@@ -56,6 +57,11 @@ public:
     // decimals.
     [[nodiscard]] static int toSumRub(const QString &amount);
     static QString setItem(const QString &key, const QString &value, const QString &sep);
+    // Whether a text is a code's identity of the bank's form: 1 to 64 Latin
+    // letters, digits, "-" and "_". The identity is a peer's word that goes
+    // into the payment query's path, where "/", "?", "#", "%" or ".." would
+    // name another resource of the bank's.
+    static bool isQrId(const QString &id);
 
     // The bank's endpoints; tests put a loopback base URL here after init.
     static const char *const TestUrl;

@@ -22,6 +22,18 @@
 
 namespace {
 
+// The power cut as the cheque goes to the module: before it has it, or after
+// it took it and before its answer reaches the till.
+struct ChequeCut {
+    const char *name;
+    z7test::UtmPeer::Admit admit;
+    bool taken;
+};
+const ChequeCut chequeCuts[] = {
+    {"the module never had it", z7test::UtmPeer::Admit::Never, false},
+    {"the module took it, its answer lost", z7test::UtmPeer::Admit::Silent, true},
+};
+
 class TellorEgaisSimTest : public z7test::SimSaleDeskTest
 {
 protected:
@@ -85,6 +97,45 @@ protected:
         desk->otkrChekBack();
         clearError();
         ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt is back open";
+    }
+    // The power goes as the cheque goes to the module, which never has it
+    // or takes it and is cut off before its answer (admit).
+    void cutAsTheChequeGoes(const QByteArray &mark, z7test::UtmPeer::Admit admit)
+    {
+        z7test::CutDisk disk(work.path());
+        ASSERT_TRUE(disk.ready());
+        disk.count();
+        disk.cutAt(std::numeric_limits<int>::max(), z7test::Tear::After);
+        peer.admit = [&disk, admit](const z7test::UtmRequest &) {
+            if (disk.down())
+                return z7test::UtmPeer::Admit::Never;
+            disk.stopNow();
+            return admit;
+        };
+        sell(mark);
+        peer.admit = nullptr;
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(disk.down());
+        disk.powerOff();
+    }
+    // The bottle of mark sold, the power cut as its cheque goes, and the
+    // till started again with the receipt back.
+    void backAfterACut(const QByteArray &mark, const ChequeCut &cut)
+    {
+        ASSERT_NO_FATAL_FAILURE(cutAsTheChequeGoes(mark, cut.admit));
+        ASSERT_EQ(peer.requests.size(), cut.taken ? 1 : 0);
+        startAgain();
+    }
+    // The cashier, who sees the module's cheques, answers the desk's next
+    // question whether the module took the cheque; asked: its text.
+    void answerTaken(bool taken, QString *asked)
+    {
+        z7test::answerQuestion([asked, taken](QWidget *w) {
+            auto *d = qobject_cast<DlgErrWin *>(w);
+            ASSERT_NE(d, nullptr);
+            *asked = d->teText->toPlainText();
+            (taken ? d->pbOK : d->pbCancel)->click();
+        });
     }
     QString tape() const
     {
@@ -198,54 +249,74 @@ TEST_F(TellorEgaisSimTest, ACutAsTheChequeGoesAsksWhetherTheModuleTookIt)
 {
     peer.on("POST", "/xml?type=ChequeEnum",
             QByteArray("<A><url>https://example.invalid/?id=79</url><sign>5153</sign><ver>2</ver></A>"));
-    struct Case {
-        const char *name;
-        z7test::UtmPeer::Admit admit;
-        bool taken;
-        int tickets;
-    };
-    const Case cases[] = {
-        {"the module never had it", z7test::UtmPeer::Admit::Never, false, 1},
-        {"the module took it, its answer lost", z7test::UtmPeer::Admit::Silent, true, 0},
-    };
     char tail = 'D';
-    for (const Case &c : cases) {
+    for (const ChequeCut &c : chequeCuts) {
         SCOPED_TRACE(c.name);
         peer.requests.clear();
         const int tickets = journalRecs(QStringLiteral("EGAISURL")).size();
         const QByteArray mark = QByteArray("22N") + QByteArray(65, tail++);
-        {
-            z7test::CutDisk disk(work.path());
-            ASSERT_TRUE(disk.ready());
-            disk.count();
-            disk.cutAt(std::numeric_limits<int>::max(), z7test::Tear::After);
-            peer.admit = [&disk, &c](const z7test::UtmRequest &) {
-                if (disk.down())
-                    return z7test::UtmPeer::Admit::Never;
-                disk.stopNow();
-                return c.admit;
-            };
-            ASSERT_NO_FATAL_FAILURE(sell(mark));
-            peer.admit = nullptr;
-            ASSERT_TRUE(disk.down());
-            disk.powerOff();
-        }
-        ASSERT_EQ(peer.requests.size(), c.taken ? 1 : 0);
-        ASSERT_NO_FATAL_FAILURE(startAgain());
+        ASSERT_NO_FATAL_FAILURE(backAfterACut(mark, c));
         QString asked;
-        z7test::answerQuestion([&asked, &c](QWidget *w) {
-            auto *d = qobject_cast<DlgErrWin *>(w);
-            ASSERT_NE(d, nullptr);
-            asked = d->teText->toPlainText();
-            (c.taken ? d->pbOK : d->pbCancel)->click();
-        });
+        answerTaken(c.taken, &asked);
         type(QStringLiteral("OPL2"));
         EXPECT_TRUE(asked.contains(QStringLiteral("мог быть принят УТМ"))) << asked.toStdString();
         EXPECT_TRUE(err().isEmpty()) << err().toStdString();
         EXPECT_EQ(desk->pjcc->getRecCount(), 0) << "registered";
         EXPECT_EQ(peer.requests.size(), 1) << "the module took the cheque once";
-        EXPECT_EQ(journalRecs(QStringLiteral("EGAISURL")).size(), tickets + c.tickets);
+        EXPECT_EQ(journalRecs(QStringLiteral("EGAISURL")).size(), tickets + (c.taken ? 0 : 1)) << "a ticket of the cheque sent again";
         desk->koCancel(QStringLiteral("test"));
+    }
+}
+
+// The power goes as the cheque goes to the module, and the receipt back
+// with the mark is cancelled. No path drops it unasked: the cancel key asks
+// the cashier whether the module took the cheque; taken, the receipt's
+// cancel recalls it at the module; not, it is cancelled with nothing sent.
+// The journal's cancel alone, which asks nothing, and the EGAIS of the desk
+// not working leave the receipt as it is, the cashier told what to do.
+TEST_F(TellorEgaisSimTest, AReceiptWhoseChequeWentUnansweredIsCancelledOnlyOnceTheCashierSaysWhetherTheModuleTookIt)
+{
+    peer.on("POST", "/xml?type=ChequeEnum",
+            QByteArray("<A><url>https://example.invalid/?id=80</url><sign>5154</sign><ver>2</ver></A>"));
+    char tail = 'K';
+    for (const ChequeCut &c : chequeCuts) {
+        SCOPED_TRACE(c.name);
+        peer.requests.clear();
+        const QByteArray mark = QByteArray("22N") + QByteArray(65, tail++);
+        ASSERT_NO_FATAL_FAILURE(backAfterACut(mark, c));
+        const int cancels = journalRecs(QStringLiteral("OTMKON")).size();
+        const auto left = [&](const char *when, const QString &told) {
+            SCOPED_TRACE(when);
+            EXPECT_TRUE(err().contains(told)) << err().toStdString();
+            EXPECT_TRUE(err().contains(QStringLiteral("ЕГАИС-чек мог быть принят УТМ до сбоя питания")));
+            EXPECT_TRUE(err().contains(QStringLiteral("чек не отменён")));
+            EXPECT_GT(desk->pjcc->getRecCount(), 0);
+            EXPECT_EQ(journalRecs(QStringLiteral("OTMKON")).size(), cancels);
+            EXPECT_EQ(peer.requests.size(), c.taken ? 1 : 0);
+            clearError();
+        };
+        // Nobody asked, nothing dropped.
+        static_cast<void>(desk->otmChekNoReg(3)); // refused, and told on the screen
+        left("the journal's cancel alone", QStringLiteral("Нажмите «Отмена чека»"));
+        desk->egaisKasOk = false;
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
+        left("the EGAIS of the desk not working", QStringLiteral("ЕГАИС на кассе не работает"));
+        desk->egaisKasOk = true;
+        QString asked;
+        answerTaken(c.taken, &asked);
+        ASSERT_EQ(desk->koHandle(QStringLiteral("OTMCHEK")), 0);
+        EXPECT_TRUE(asked.contains(QStringLiteral("Принят: он отменяется в ЕГАИС вместе с чеком"))) << asked.toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0) << err().toStdString();
+        EXPECT_EQ(journalRecs(QStringLiteral("OTMKON")).size(), cancels + 1);
+        int sold = 0, recalled = 0;
+        for (const z7test::UtmRequest &r : peer.requests) {
+            if (!r.body.contains(mark))
+                continue;
+            (r.body.contains("price=\"-") ? recalled : sold) += 1;
+        }
+        EXPECT_EQ(sold, c.taken ? 1 : 0);
+        EXPECT_EQ(recalled, c.taken ? 1 : 0) << "a cheque the module took is recalled with the receipt";
+        clearError();
     }
 }
 

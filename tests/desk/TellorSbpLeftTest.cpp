@@ -155,6 +155,17 @@ protected:
         dqr.shown.clear();
     }
     int journalled(const QString &kind) { return journal().count(kind); }
+    // A new journal and desk, no receipt, a bank that has registered no code.
+    void freshDay()
+    {
+        for (const char *f : {"pkm.jrn", "curchek.jrn"})
+            QFile::remove(dat(QString::fromLatin1(f)));
+        bank.codes.clear();
+        bank.status.clear();
+        bank.silent = false;
+        prn.reset();
+        newDesk();
+    }
 
     Bank bank;
     RfbSbpParm sbp;
@@ -210,13 +221,7 @@ TEST_F(TellorSbpLeftTest, TheBanksWordOnTheCodeLeftWaiting)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char *f : {"pkm.jrn", "curchek.jrn"})
-            QFile::remove(dat(QString::fromLatin1(f)));
-        bank.codes.clear();
-        bank.status.clear();
-        bank.silent = false;
-        prn.reset();
-        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(freshDay());
         ASSERT_NO_FATAL_FAILURE(cutAtFirstQuery(c.before));
         // The first query after the restart finds the code as the cut left
         // it, the later ones as the buyer left it since.
@@ -255,6 +260,92 @@ TEST_F(TellorSbpLeftTest, TheBanksWordOnTheCodeLeftWaiting)
         EXPECT_EQ(prn.itogCalls, 1);
         EXPECT_EQ(journalled(QStringLiteral("OPL4")), 1);
     }
+}
+
+// A receipt back with its code's mark is cancelled by no path while the
+// bank's word on the code is not known: the buyer may have paid it. The
+// cashier is sent to the SBP key, and once the bank has settled the code
+// unpaid the receipt cancels; the bank silent, it stays.
+TEST_F(TellorSbpLeftTest, ACodeLeftWaitingKeepsItsReceiptFromTheCancelUntilTheBankSettlesIt)
+{
+    const struct {
+        const char *name;
+        std::function<void(Tellor *)> cancel;
+    } paths[] = {
+        {"the cancel key", [](Tellor *d) { static_cast<void>(d->koHandle(QStringLiteral("OTMCHEK"))); }}, // told on the screen
+        {"the emergency cancel", [](Tellor *d) { static_cast<void>(d->koHandle(QStringLiteral("AVROTMCHEK"))); }}, // told on the screen
+        // an emptied receipt's and the deferred ones' cancel
+        {"the journal's cancel alone", [](Tellor *d) { static_cast<void>(d->otmChekNoReg(3)); }}, // told on the screen
+    };
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.name);
+        ASSERT_NO_FATAL_FAILURE(freshDay());
+        ASSERT_NO_FATAL_FAILURE(cutAtFirstQuery("IN_PROGRESS"));
+        const auto refused = [&](const char *when) {
+            SCOPED_TRACE(when);
+            desk->lastErrCode = 0;
+            desk->lastErrText.clear();
+            p.cancel(desk.get());
+            EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("на сумму 500.00 могла пройти до сбоя питания: чек не отменён")))
+                << desk->lastErrText.toStdString();
+            EXPECT_TRUE(desk->lastErrText.contains(prfbsbpparm ? QStringLiteral("Сначала нажмите клавишу СБП")
+                                                                : QStringLiteral("Касса не может спросить о ней банк")))
+                << desk->lastErrText.toStdString();
+            EXPECT_EQ(journalled(QStringLiteral("OTMKON")), 0);
+            ASSERT_GT(desk->pjcc->getRecCount(), 0);
+            EXPECT_EQ(texts(QStringLiteral("PPERR")).size(), 1) << "the code's mark";
+            EXPECT_EQ(prn.otmenaCalls, 0);
+        };
+        refused("the bank not asked yet");
+        EXPECT_TRUE(bank.asked.isEmpty()) << "the cancel asks the bank nothing";
+        prfbsbpparm = nullptr;
+        refused("the bank's component not started");
+        prfbsbpparm = &sbp;
+        // The bank silent at the SBP key: its word still not known.
+        bank.silent = true;
+        desk->lastErrCode = 0;
+        EXPECT_EQ(desk->koHandle(QStringLiteral("SBP")), 104);
+        refused("the bank silent");
+        // The bank declined the code: settled unpaid, the receipt cancels.
+        bank.silent = false;
+        bank.status["QR1"] = "DECLINED";
+        desk->lastErrCode = 0;
+        EXPECT_EQ(desk->koHandle(QStringLiteral("SBP")), 108);
+        desk->lastErrCode = 0;
+        p.cancel(desk.get());
+        EXPECT_EQ(journalled(QStringLiteral("OTMKON")), 1) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
+        EXPECT_EQ(bank.codes, QList<QByteArray>{"QR1"});
+        EXPECT_EQ(bank.paid(), 0);
+    }
+}
+
+// Its line struck out, the receipt back with the code's mark is empty, and
+// an empty receipt is to be cancelled by itself after every key: it stays
+// with the mark, and no message follows each key, until the SBP key has the
+// bank's word; declined, the cancel key cancels it.
+TEST_F(TellorSbpLeftTest, AnEmptiedReceiptWithACodeLeftWaitingStaysUntilTheBankSettlesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(opt(QStringLiteral("авт. отмена нулевого чека"), QStringLiteral("+")));
+    ASSERT_NO_FATAL_FAILURE(cutAtFirstQuery("IN_PROGRESS"));
+    desk->lastErrCode = 0;
+    type(QStringLiteral("STORNO STORNO"));
+    ASSERT_GT(desk->pjcc->getRecCount(), 0);
+    desk->pjcc->tovReport();
+    ASSERT_EQ(desk->pjcc->itog, 0) << "the line struck out: " << desk->lastErrText.toStdString();
+    EXPECT_EQ(texts(QStringLiteral("PPERR")).size(), 1) << "the code's mark";
+    EXPECT_EQ(journalled(QStringLiteral("OTMKON")), 0);
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    type(QStringLiteral("SBROS"));
+    EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
+    EXPECT_EQ(journalled(QStringLiteral("OTMKON")), 0);
+    bank.status["QR1"] = "DECLINED";
+    EXPECT_EQ(desk->koHandle(QStringLiteral("SBP")), 108);
+    EXPECT_TRUE(texts(QStringLiteral("PPERR")).isEmpty());
+    desk->lastErrCode = 0;
+    type(QStringLiteral("SBROS OTMCHEK"));
+    EXPECT_EQ(journalled(QStringLiteral("OTMKON")), 1) << desk->lastErrText.toStdString();
+    EXPECT_EQ(desk->pjcc->getRecCount(), 0);
 }
 
 } // namespace

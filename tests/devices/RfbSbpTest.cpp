@@ -4,6 +4,7 @@
 #include "devices/RfbSbp.h"
 #include "devices/MGenerateQRCode.h"
 #include "net/NetTestUtil.h"
+#include "common/EscapeLookup.h"
 #include "common/SysLog.h"
 #include "support/ClosedPort.h"
 #include "support/DebugLog.h"
@@ -193,6 +194,65 @@ TEST_F(RfbSbpTest, PaymentQuery)
     web.answer = payReply("SUCCESS", "100.5");
     static_cast<void>(sbp.getPay()); // the case reads the request the bank got
     EXPECT_FALSE(hasHeader(web.request, "Authorization"));
+}
+
+// The code's identity is the bank's word and goes into the payment query's
+// path: one that could name another resource there is refused as the
+// registration's answer, and never asked about when read back after a
+// restart; one of the bank's form is asked about as it is.
+TEST_F(RfbSbpTest, ACodesIdentityThatCouldNameAnotherResourceIsNeverQueried)
+{
+    const QString longest(64, QLatin1Char('Z'));
+    const struct {
+        const char *name;
+        QString id;
+        bool taken;
+    } cases[] = {
+        {"up two folders", QStringLiteral("../../v1/refund"), false},
+        {"dots alone", QStringLiteral(".."), false},
+        {"a slash", QStringLiteral("AD1/refunds"), false},
+        {"a query", QStringLiteral("AD1?qrId=AD2"), false},
+        {"a fragment", QStringLiteral("AD1#x"), false},
+        {"an escape", QStringLiteral("AD1%2F..%2Frefund"), false},
+        {"a blank", QStringLiteral("AD1 HTTP/1.1"), false},
+        {"a line feed", QStringLiteral("AD1\nX: y"), false},
+        {"not Latin", QStringLiteral("АД1"), false},
+        {"longer than the bank's", longest + QLatin1Char('Z'), false},
+        {"the bank's own", QStringLiteral("AD100004BAL7227F9BNP6KNE007J9B3K"), true},
+        {"letters, digits, dash and underscore", QStringLiteral("qr_1-A"), true},
+        {"the longest", longest, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray reply = QByteArray(R"({"qrId":")") + stringToJsonString(c.id).toUtf8()
+                                 + R"(","qrStatus":"NEW","payload":"https://qr.nspk.ru/x","qrUrl":"u"})";
+        web.requests.clear();
+        web.queue = {ok200(reply)};
+        web.answer = payReply("SUCCESS", "5", "MA0000000001", stringToJsonString(c.id).toUtf8().constData());
+        const int reg = sbp.sbpOpl(QStringLiteral("5.00"), 500);
+        EXPECT_EQ(sbp.getQrId(), c.id);
+        EXPECT_EQ(reg, c.taken ? 0 : 7);
+        if (!c.taken) {
+            EXPECT_EQ(sbp.getErrText(reg), QStringLiteral("Регистрация QR. Ошибка поля qrId."));
+        }
+        // The code read back after a restart, from the receipt's mark or
+        // the last code's file.
+        sbp.restore(c.id, 500, QString());
+        const int rc = sbp.getPay();
+        EXPECT_EQ(rc, c.taken ? 0 : 3);
+        ASSERT_FALSE(web.requests.isEmpty());
+        EXPECT_TRUE(web.requests.first().startsWith("POST /api/sbp/v2/qrs "));
+        if (!c.taken) {
+            EXPECT_EQ(web.requests.size(), 1) << "asked: " << web.requests.last().constData();
+            EXPECT_EQ(sbp.getErrText(rc),
+                      QStringLiteral("Идентификатор QR-кода не похож на выданный банком. Запрос оплаты не отправлен."));
+            EXPECT_TRUE(sbp.getJsonPay().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(web.requests.size(), 2);
+        EXPECT_TRUE(web.requests.last().startsWith("GET /api/sbp/v1/qr/" + c.id.toLatin1() + "/payment-info HTTP/1.1\r\n"))
+            << web.requests.last().constData();
+    }
 }
 
 TEST_F(RfbSbpTest, WaitEndPayQueriesUntilAnEnd)
