@@ -20,19 +20,21 @@ QString DayDesk::kindPartPay(const Step &s, const std::vector<LedgerLine> &lines
 {
     const int kind = s.pay == Pay::Kind4Cash ? 4 : s.pay == Pay::CardCash ? 2 : 3;
     const QString key = QStringLiteral("OPL%1").arg(kind);
-    const Money frac = total % 100;
     // A part below what closes the receipt (sale() pays a smaller one whole
     // by the kind).
-    const Money cap = rounding && total >= 100 ? total - frac : total;
+    const Money cap = okrSet.partCap(total);
     ByKind k{};
     const Money entered = 1 + s.a % (cap - 1);
-    const Money part = qMin(total, entered + (rounding ? frac : 0));
+    const Money part = qMin(total, entered + okrSet.rest(total));
     const Money rest = total - part;
     k[0] = rest;
     k[size_t(kind - 1)] = part;
     const bool cut = s.b % 2;
-    const bool handed = (s.b / 2) % 2;
-    const Money received = handed ? qMin(rest + 1 + s.a % 5000, Ledger::receiptMax - part) : rest;
+    const bool handed = (s.b / 2) % 2 && okrSet.due(total) <= Ledger::receiptMax;
+    // What is handed over closes the receipt: under a rounding up the
+    // parts come to its rounded total at least.
+    const Money received
+        = handed ? qMin(qMax(rest, okrSet.due(total) - part) + 1 + s.a % 5000, Ledger::receiptMax - part) : rest;
     typeKeys(Ledger::money(entered) + QLatin1Char(' ') + key);
     if (!err().isEmpty())
         return QStringLiteral("the first part by kind %1 is refused: ").arg(kind) + err();
