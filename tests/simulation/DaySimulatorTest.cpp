@@ -341,7 +341,7 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
 // rounded total, a rounding down of 2.50 spread over its lines, and its
 // return, and under a rounding to roubles up a sale paid by kind 3 and the
 // cash handed over, the part by kind 3 taking the total's kopecks and the
-// change given on the total.
+// change given on the total, the rest offered first to kind 4 and refused.
 sim::Day representativeDay()
 {
     static const char *const steps[] = {
@@ -380,7 +380,7 @@ sim::Day representativeDay()
         "sale 0x1 1x2 rounded a=0 b=0",
         "return a=19 b=0",
         "rounding a=800000 b=0",
-        "sale 0x1 1x1 kind3+cash a=1500 b=2",
+        "sale 0x1 1x1 kind3+cash a=1500 b=14",
     };
     sim::Day day;
     for (const char *t : steps) {

@@ -52,7 +52,8 @@ enum class Pay {
     CashKind3,  // a part in cash, the rest by kind 3
     Rounded,    // the rounded total typed and paid in cash (in two parts when b is odd)
     Kind3Cash,  // a part by kind 3 with its amount, the rest in cash (b % 2: a power cut between; (b / 2) % 2: more
-                // cash handed over than the rest)
+                // cash handed over than the rest; (b / 4) % 4 == 3: the rest offered first to another non-cash kind,
+                // refused: a receipt takes one non-cash kind)
     Kind4Cash,  // the same by kind 4
     CardCash,   // the same by card (kind 2, no terminal)
     Count
