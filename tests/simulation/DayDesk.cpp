@@ -414,25 +414,34 @@ QString DayDesk::sale(const Step &s)
         total += l.amount();
     if (lines.empty())
         return QString();
-    // The cash rounding: whole roubles down, for a receipt paid in cash
-    // alone; under the second variant only when the cashier takes the
-    // rounded amount.
-    const Money frac = total % 100;
-    Money okr = 0;
+    // The cash rounding, for a receipt paid in cash alone: under the first
+    // variant whole roubles down; under any other only when the cashier
+    // takes the rounded amount, which lowers the total when it is below it
+    // (a rounded amount above the total is paid with its change).
+    const Money frac = total % 100, rounded = okrSet.due(total);
+    Money okrSum = 0;
     Pay p0 = s.pay;
-    if (p0 == Pay::Rounded && (rounding == 0 || frac == 0 || total < 100))
+    if (p0 == Pay::Rounded && (rounding == 0 || rounded == total))
+        p0 = Pay::Exact;
+    // What closes the receipt at once: under a rounding up its rounded total
+    // (past the most a receipt may hold for one at the maximum, which is
+    // then paid by the key alone).
+    const Money closes = qMax(total, rounded);
+    if (closes > Ledger::receiptMax && (p0 == Pay::Tendered || p0 == Pay::Parts || p0 == Pay::Rounded))
         p0 = Pay::Exact;
     const bool cashOnly = p0 == Pay::Exact || p0 == Pay::Tendered || p0 == Pay::Parts || p0 == Pay::Rounded;
-    if (cashOnly && frac && total >= 100 && (rounding == 1 || p0 == Pay::Rounded))
-        okr = frac;
-    const Money due = total - okr;
+    if (cashOnly && frac && total >= 100 && rounding == 1)
+        okrSum = frac;
+    else if (p0 == Pay::Rounded && rounded < total)
+        okrSum = total - rounded;
+    const Money due = total - okrSum;
     // The payment as the cashier keys it.
     ByKind k{};
     Money received = 0, change = 0;
     QString pay;
     // A first part of cash stays below what closes the receipt: the total,
-    // or under the rounding the total in whole roubles.
-    const Money cap = rounding && total >= 100 ? total - frac : total;
+    // and under the rounding its rounded total.
+    const Money cap = okrSet.partCap(total);
     Pay p = p0;
     if (cap < 2 && p == Pay::Parts)
         p = Pay::Exact;
@@ -448,21 +457,27 @@ QString DayDesk::sale(const Step &s)
         pay = QStringLiteral("ITOG");
         k[0] = received = due;
         break;
-    case Pay::Rounded:
-        k[0] = received = due;
-        pay = s.b % 2 && due > 1 ? Ledger::money(part) + QStringLiteral(" ITOG ") + Ledger::money(due - part)
-                                        + QStringLiteral(" ITOG")
-                                  : Ledger::money(due) + QStringLiteral(" ITOG");
+    case Pay::Rounded: {
+        // The amount typed: the rounded total (under the first variant the
+        // total in whole roubles).
+        const Money typed = rounding == 1 ? due : rounded;
+        k[0] = due;
+        received = typed;
+        change = typed - due;
+        pay = s.b % 2 && typed > 1 ? Ledger::money(part) + QStringLiteral(" ITOG ") + Ledger::money(typed - part)
+                                          + QStringLiteral(" ITOG")
+                                    : Ledger::money(typed) + QStringLiteral(" ITOG");
         break;
+    }
     case Pay::Tendered:
         // What is handed over stays within what a receipt may hold.
-        received = qMin(total + 1 + s.a, Ledger::receiptMax);
+        received = qMin(closes + 1 + s.a, Ledger::receiptMax);
         change = received - due;
         k[0] = due;
         pay = Ledger::money(received) + QStringLiteral(" ITOG");
         break;
     case Pay::Parts: {
-        const Money rest = qMin(total - part + s.b % 10000, Ledger::receiptMax - part);
+        const Money rest = qMin(closes - part + s.b % 10000, Ledger::receiptMax - part);
         received = part + rest;
         change = received - due;
         k[0] = due;
@@ -498,8 +513,8 @@ QString DayDesk::sale(const Step &s)
         return QStringLiteral("the payment is refused: ") + err();
     if (desk->pjcc->getRecCount() != 0)
         return QStringLiteral("the receipt is not registered");
-    checkReceipt(QStringLiteral("the sale"), due, k, received, change, false, okr);
-    bookSale(QStringLiteral("the sale"), lines, due, k, okr);
+    checkReceipt(QStringLiteral("the sale"), due, k, received, change, false, okrSum);
+    bookSale(QStringLiteral("the sale"), lines, due, k, okrSum);
     desk->koCancel(QStringLiteral("test"));
     return QString();
 }
@@ -715,7 +730,7 @@ QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
 // it.
 LedgerBack DayDesk::refundBack(const LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts) const
 {
-    return sale.backOf(linesTotal(refundLines(sale, parts)), rounding != 0);
+    return sale.backOf(linesTotal(refundLines(sale, parts)), okrSet);
 }
 
 QString DayDesk::refund(LedgerSale &sale, const std::vector<std::pair<int, long long>> &parts)
@@ -980,10 +995,10 @@ QString DayDesk::paperOut(const Step &s, bool cancel)
     Money card = 0;
     const int kind = 2 + (s.b / 4) % 3;
     if (e.isEmpty() && faults.isEmpty() && !lines.empty() && cancel && (s.b / 2) % 2) {
-        const Money t = linesTotal(lines), frac = t % 100, cap = rounding && t >= 100 ? t - frac : t;
+        const Money t = linesTotal(lines), cap = okrSet.partCap(t);
         if (cap >= 2) {
             const Money part = 1 + s.a % (cap - 1);
-            card = qMin(t, part + (rounding ? frac : 0));
+            card = qMin(t, part + okrSet.rest(t));
             typeKeys(Ledger::money(part) + QStringLiteral(" OPL%1").arg(kind));
             if (!err().isEmpty())
                 e = QStringLiteral("the card part is refused: ") + err();
@@ -1079,10 +1094,10 @@ void DayDesk::bookCashSale(const std::vector<LedgerLine> &lines, const QString &
     Money t = 0;
     for (const LedgerLine &l : lines)
         t += l.amount();
-    const Money okr = rounding == 1 && t >= 100 ? t % 100 : 0;
-    const ByKind paid{t - okr, 0, 0, 0};
-    checkReceipt(what, t - okr, paid, t - okr, 0, false, okr);
-    bookSale(what, lines, t - okr, paid, okr);
+    const Money r = cashRounding(t);
+    const ByKind paid{t - r, 0, 0, 0};
+    checkReceipt(what, t - r, paid, t - r, 0, false, r);
+    bookSale(what, lines, t - r, paid, r);
     desk->koCancel(QStringLiteral("test"));
 }
 
@@ -1110,15 +1125,26 @@ void DayDesk::bookSale(const QString &what, const std::vector<LedgerLine> &lines
 
 QString DayDesk::setRounding(const Step &s)
 {
-    rounding = s.a % 3;
-    keys.last() = rounding ? QStringLiteral("[the cash rounding to roubles, the %1 variant]")
-                                 .arg(rounding == 1 ? QStringLiteral("first") : QStringLiteral("second"))
-                           : QStringLiteral("[no cash rounding]");
-    nt.itogZnakOkr = rounding ? 2 : keptZnakOkr;
-    nt.itogTipOkr = rounding ? 2 : keptTipOkr;
-    if (rounding
+    // a below 100000: off (a % 3 == 0), or roubles down of the first (1) or
+    // the second variant (2); above, the rounding a / 100000 - 1 of the
+    // twelve there are, the variant's option the first when a is even (it
+    // counts only for roubles down).
+    const int k = s.a / 100000;
+    if (k == 0)
+        okrSet = s.a % 3 ? CashRounding{100, 2, s.a % 3 == 1} : CashRounding{};
+    else if (k <= 12)
+        okrSet = CashRounding{CashRounding::of(size_t(k - 1)).unit, CashRounding::of(size_t(k - 1)).dir, s.a % 2 == 0};
+    else
+        okrSet = CashRounding{};
+    rounding = !okrSet.on() ? 0 : okrSet.firstVariant() ? 1 : 2;
+    keys.last() = okrSet.on() ? QStringLiteral("[the cash rounding %1, the option of the %2 variant]")
+                                    .arg(okrSet.text(), okrSet.first ? QStringLiteral("first") : QStringLiteral("second"))
+                              : QStringLiteral("[no cash rounding]");
+    nt.itogZnakOkr = !okrSet.on() ? keptZnakOkr : okrSet.unit == 10 ? 1 : okrSet.unit == 100 ? 2 : 3;
+    nt.itogTipOkr = okrSet.on() ? okrSet.dir : keptTipOkr;
+    if (okrSet.on()
         && !fk.setReprToFile(nt.fnOkr, 0, QStringLiteral("итог:вариант регистрации округления"),
-                             rounding == 1 ? QStringLiteral("первый") : QStringLiteral("второй")))
+                             okrSet.first ? QStringLiteral("первый") : QStringLiteral("второй")))
         return QStringLiteral("the rounding variant cannot be set");
     return QString();
 }

@@ -218,7 +218,8 @@ private:
     [[nodiscard]] QString payInCash(const std::vector<LedgerLine> &lines, const QString &what);
     void bookCashSale(const std::vector<LedgerLine> &lines, const QString &what);
     void bookSale(const QString &what, const std::vector<LedgerLine> &lines, Money total, const ByKind &paid, Money okr);
-    int rounding = 0;  // 0 none, 1 the first variant, 2 the second
+    int rounding = 0;  // 0 none, 1 the first variant of roubles down, 2 any other
+    CashRounding okrSet;  // the cash rounding set
     int keptZnakOkr = 0, keptTipOkr = 0;
     [[nodiscard]] QString enterLines(const std::vector<Line> &lines, std::vector<LedgerLine> *out);
     [[nodiscard]] QString choose(const QString &entry);

@@ -200,8 +200,7 @@ QString DayDesk::firstCardPart(const Step &s, const std::vector<LedgerLine> &lin
 {
     *card = 0;
     const Money total = linesTotal(lines);
-    const Money frac = total % 100;
-    const Money cap = rounding && total >= 100 ? total - frac : total;
+    const Money cap = okrSet.partCap(total);
     if (cap < 2 || L.termSum + total > Money(std::numeric_limits<qint32>::max()))
         return payInCash(lines, QStringLiteral("the sale"));
     const Money part = 1 + s.a % (cap - 1);
@@ -211,7 +210,7 @@ QString DayDesk::firstCardPart(const Step &s, const std::vector<LedgerLine> &lin
         return QStringLiteral("the card part at the terminal is refused: ") + err();
     if (desk->pjcc->getRecCount() == 0)
         return QStringLiteral("the receipt is closed by its card part");
-    *card = qMin(total, part + (rounding ? frac : 0));
+    *card = qMin(total, part + okrSet.rest(total));
     ++L.termCount;
     L.termSum += *card;
     return QString();

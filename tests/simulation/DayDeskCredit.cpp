@@ -51,11 +51,11 @@ void DayDesk::checkSettlement(const QString &what, int method, Money sum)
 }
 
 // A first part in cash (chosen by a) below what closes a receipt of the
-// total: the total, or under the rounding the total in whole roubles; none
+// total: the total, and under the rounding its rounded total; none
 // when that leaves no room. What failed, or empty with the receipt open.
 QString DayDesk::cashPartFirst(Money total, int a, Money *part)
 {
-    const Money cap = rounding && total >= 100 ? total - total % 100 : total;
+    const Money cap = okrSet.partCap(total);
     *part = cap > 1 ? 1 + a % (cap - 1) : 0;
     if (!*part)
         return QString();

@@ -66,14 +66,14 @@ QString DayDesk::payCut(const Step &s)
         total += l.amount();
     const bool byCard = s.b % 2;
     const Money frac = total % 100;
-    // A cash part stays below what closes the receipt: the total, or under
-    // the rounding the total in whole roubles.
-    const Money cap = rounding && total >= 100 ? total - frac : total;
+    // A cash part stays below what closes the receipt: the total, and under
+    // the rounding its rounded total.
+    const Money cap = okrSet.partCap(total);
     if (cap < 2)
         return payInCash(lines, QStringLiteral("the sale"));
     const Money part = 1 + s.a % (cap - 1);
     // The card part takes the kopecks the cash rounding would leave.
-    const Money card = byCard ? qMin(total, part + (rounding ? frac : 0)) : 0;
+    const Money card = byCard ? qMin(total, part + okrSet.rest(total)) : 0;
     const Money okr = !byCard && rounding == 1 && frac && total >= 100 ? frac : 0;
     const Money due = total - okr;
     const ByKind k{due - card, card, 0, 0};

@@ -291,7 +291,7 @@ QString DayDesk::deferredCash(const Step &s)
     desk->pjcc->tovReport();
     // Due: the total as the rounding of totals leaves it.
     const Money total = linesTotal(lines);
-    const Money due = rounding && total >= 100 ? total - total % 100 : total;
+    const Money due = okrSet.due(total);
     const Money received = s.b % 2 ? qMin(due + 1 + s.a % 5000, Ledger::receiptMax) : due;
     const auto count = [this] {
         int n = 0;

@@ -377,7 +377,11 @@ QString DayDesk::frRefuse(const Step &s)
     const FrSimRegs before = fr.r;
     // Now and then the buyer hands over more than is due, the change back.
     const Money t = linesTotal(lines), due = t - cashRounding(t);
-    const Money received = (s.b / 4) % 2 ? qMin(due + 1 + s.a % 100000, Ledger::receiptMax) : 0;
+    // (under a rounding up from its rounded total)
+    const Money received
+        = (s.b / 4) % 2 && okrSet.due(t) <= Ledger::receiptMax
+              ? qMin(qMax(due, okrSet.due(t)) + 1 + s.a % 100000, Ledger::receiptMax)
+              : 0;
     keys.last() += QStringLiteral(" [the register refuses: %1]").arg(code);
     QFile::remove(fr.tapePath());
     typeKeys(received ? Ledger::money(received) + QStringLiteral(" ITOG") : QStringLiteral("ITOG"));

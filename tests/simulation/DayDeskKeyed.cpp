@@ -125,7 +125,7 @@ bool DayDesk::paidByKeys(ReceiptInLedger *r, const std::vector<KeyTyped> &typed)
         } else if (x.key.size() == 4 && x.key.startsWith(QLatin1String("OPL")) && x.key.at(3) >= QLatin1Char('2')
                    && x.key.at(3) <= QLatin1Char('4') && !x.bonusRow) {
             r->paid[size_t(x.key.at(3).digitValue() - 1)]
-                += before < 0 ? rest : qMin(rest, before + (rounding ? total % 100 : 0));
+                += before < 0 ? rest : qMin(rest, before + okrSet.rest(total));
             r->terminal = r->terminal || (x.key == QLatin1String("OPL2") && x.atTerminal);
         } else if (x.key == QLatin1String("SBP")) {
             // The bank's QR payment, of the rest, the fast payments' kind.

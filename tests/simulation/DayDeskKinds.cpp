@@ -15,24 +15,27 @@ namespace sim {
 // after its amount; the part takes the total's rounding remainder too),
 // then the rest in cash: the key for the rest (b / 2 even) or more handed
 // over, the change back. With b odd the power goes between the two, and the
-// receipt comes back with its part.
+// receipt comes back with its part; with (b / 4) % 4 == 3 the cashier first
+// offers the rest to another non-cash kind, which the receipt refuses.
 QString DayDesk::kindPartPay(const Step &s, const std::vector<LedgerLine> &lines, Money total)
 {
     const int kind = s.pay == Pay::Kind4Cash ? 4 : s.pay == Pay::CardCash ? 2 : 3;
     const QString key = QStringLiteral("OPL%1").arg(kind);
-    const Money frac = total % 100;
     // A part below what closes the receipt (sale() pays a smaller one whole
     // by the kind).
-    const Money cap = rounding && total >= 100 ? total - frac : total;
+    const Money cap = okrSet.partCap(total);
     ByKind k{};
     const Money entered = 1 + s.a % (cap - 1);
-    const Money part = qMin(total, entered + (rounding ? frac : 0));
+    const Money part = qMin(total, entered + okrSet.rest(total));
     const Money rest = total - part;
     k[0] = rest;
     k[size_t(kind - 1)] = part;
     const bool cut = s.b % 2;
-    const bool handed = (s.b / 2) % 2;
-    const Money received = handed ? qMin(rest + 1 + s.a % 5000, Ledger::receiptMax - part) : rest;
+    const bool handed = (s.b / 2) % 2 && okrSet.due(total) <= Ledger::receiptMax;
+    // What is handed over closes the receipt: under a rounding up the
+    // parts come to its rounded total at least.
+    const Money received
+        = handed ? qMin(qMax(rest, okrSet.due(total) - part) + 1 + s.a % 5000, Ledger::receiptMax - part) : rest;
     typeKeys(Ledger::money(entered) + QLatin1Char(' ') + key);
     if (!err().isEmpty())
         return QStringLiteral("the first part by kind %1 is refused: ").arg(kind) + err();
@@ -54,6 +57,21 @@ QString DayDesk::kindPartPay(const Step &s, const std::vector<LedgerLine> &lines
     if (!shownWindow().contains(QStringLiteral("ОСТАТОК ") + Ledger::money(rest)))
         faults << QStringLiteral("the payment window does not show the rest %1: %2")
                       .arg(Ledger::money(rest), shownWindow());
+    const bool otherKind = (s.b / 4) % 4 == 3 && rest > 0;
+    if (otherKind) {
+        // The rest offered to another non-cash kind: a receipt takes one
+        // non-cash kind, refused and told, nothing of the receipt changed.
+        const int other = kind == 4 ? 2 : kind + 1;
+        typeKeys(QStringLiteral("OPL%1").arg(other));
+        same(&faults, QStringLiteral("the rest offered to kind %1 after a part by kind %2").arg(other).arg(kind), err(),
+             QStringLiteral("Закрытие чека. / Безналичная оплата уже есть"));
+        clearError();
+        if (desk->pjcc->getRecCount() == 0)
+            return QStringLiteral("the receipt is closed by a second non-cash kind");
+        entry(QStringLiteral("the receipt after another non-cash kind refused"));
+        if (!faults.isEmpty())
+            return QString();
+    }
     if (cut) {
         const QString e = cutWithReceipt(QStringLiteral("the receipt with its first part by kind %1").arg(kind));
         if (!e.isEmpty())
@@ -67,8 +85,9 @@ QString DayDesk::kindPartPay(const Step &s, const std::vector<LedgerLine> &lines
         typeKeys(Ledger::money(received) + QStringLiteral(" ITOG"));
     } else {
         typeKeys(QStringLiteral("ITOG"));
-        // Back after the cut, the key shows the payment window first.
-        if (cut && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
+        // Back after the cut, or after the other kind refused, the key shows
+        // the payment window first.
+        if ((cut || otherKind) && err().isEmpty() && desk->pjcc->getRecCount() != 0 && desk->isNdoOtkr())
             typeKeys(QStringLiteral("ITOG"));
     }
     if (!err().isEmpty())

@@ -148,10 +148,9 @@ QString DayDesk::purchaseKinds(const Step &s)
     const Money sum = keyedTotal(keep);
     // A part below what closes the receipt; it takes the total's rounding
     // remainder too.
-    const Money frac = sum % 100;
-    const Money cap = rounding && sum >= 100 ? sum - frac : sum;
+    const Money cap = okrSet.partCap(sum);
     const Money entered = how >= 2 && cap >= 2 ? 1 + s.a % (cap - 1) : 0;
-    const Money part = entered ? qMin(sum, entered + (rounding ? frac : 0)) : sum;
+    const Money part = entered ? qMin(sum, entered + okrSet.rest(sum)) : sum;
     QString e = sum - part > L.drawer ? cashInFor(sum - part - L.drawer) : QString();
     if (!e.isEmpty())
         return e;
@@ -208,9 +207,12 @@ QString DayDesk::purchaseShort(const std::vector<Line> &keep, const std::vector<
 {
     // Under the first variant of the cash rounding the cash paid out is
     // whole roubles, as a cash sale's payment is: the amount typed too.
+    // (Under a rounding up an amount below the rounded total leaves the
+    // receipt open with nothing to pay: the total is paid by the key alone.)
     const Money okr = cashRounding(lineSum);
     const Money total = lineSum - okr;
     const FrSimRegs before = fr.r;
+    typed = typed && okrSet.due(total) <= total;
     const QString pay = typed && total ? Ledger::money(total) + QStringLiteral(" ITOG") : QStringLiteral("ITOG");
     QFile::remove(fr.tapePath());
     typeKeys(pay);

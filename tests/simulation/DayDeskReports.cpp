@@ -34,9 +34,9 @@ QString operText(const FrTypeOper &o)
         .arg(Ledger::money(o.dop1));
 }
 
-// The ledger's block; with the cash rounding to roubles on each cash part
-// counts in whole roubles.
-QString groupText(const LedgerGroup &g, bool rounded)
+// The ledger's block; with the cash rounding on each cash part counts as
+// the rounding in force rounds it.
+QString groupText(const LedgerGroup &g, const CashRounding &r)
 {
     FrTypeOper o;
     o.count = g.count;
@@ -48,7 +48,7 @@ QString groupText(const LedgerGroup &g, bool rounded)
     o.dop1 = g.kinds[2];
     o.opl3Count = g.kindCount[3];
     o.opl3Total = g.kinds[3];
-    o.okrTotal = rounded ? g.cashRoubles : g.kinds[0];
+    o.okrTotal = g.cashBy(r);
     return operText(o);
 }
 
@@ -136,9 +136,10 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
     LedgerGroup net0 = Ledger::joined(sales, L.vpkp);
     for (const LedgerGroup *g : {&returns, static_cast<const LedgerGroup *>(&L.pkp)}) {
         net0.total -= g->total;
-        net0.cashRoubles -= g->cashRoubles;
         for (size_t i = 0; i < 4; ++i)
             net0.kinds[i] -= g->kinds[i];
+        for (size_t i = 0; i < net0.cashRounded.size(); ++i)
+            net0.cashRounded[i] -= g->cashRounded[i];
     }
     if (!adm->getSmnRpt(shift)) {
         faults << what + QStringLiteral(": the shift report fails: ") + adm->getLastMsg();
@@ -147,11 +148,11 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
     {
         const FrTypeSmnRpt &r = adm->smnRpt();
         const QString w = what + QStringLiteral(": the shift report");
-        same(&faults, w + QStringLiteral("'s sales"), operText(r.oper[0]), groupText(sales, rounding));
-        same(&faults, w + QStringLiteral("'s returns"), operText(r.oper[1]), groupText(returns, rounding));
+        same(&faults, w + QStringLiteral("'s sales"), operText(r.oper[0]), groupText(sales, okrSet));
+        same(&faults, w + QStringLiteral("'s returns"), operText(r.oper[1]), groupText(returns, okrSet));
         same(&faults, w + QStringLiteral("'s purchases and their returns"),
              operText(r.oper[2]) + QStringLiteral(" / ") + operText(r.oper[3]),
-             groupText(L.pkp, rounding) + QStringLiteral(" / ") + groupText(L.vpkp, rounding));
+             groupText(L.pkp, okrSet) + QStringLiteral(" / ") + groupText(L.vpkp, okrSet));
         same(&faults, w + QStringLiteral("'s discounts"), regText(r.reg[0].count, r.reg[0].total),
              regText(L.discounts.count, L.discounts.total));
         same(&faults, w + QStringLiteral("'s surcharges"), regText(r.reg[1].count, r.reg[1].total),
@@ -173,7 +174,7 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
                      Ledger::money(r.dopInt[3]))
                  .arg(r.dopInt[4]),
              net.arg(Ledger::money(qMax(Money(0), net0.total)), Ledger::money(net0.kinds[0]),
-                     Ledger::money(rounding ? net0.cashRoubles : 0), Ledger::money(net0.kinds[1]))
+                     Ledger::money(okrSet.on() ? net0.cashBy(okrSet) : 0), Ledger::money(net0.kinds[1]))
                  .arg(sales.kindCount[1] + returns.kindCount[1] + L.pkp.kindCount[1] + L.vpkp.kindCount[1]));
     }
 
@@ -184,7 +185,7 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
             QStringLiteral("опер.количество=%1").arg(g.count),
             QStringLiteral("опер.сумма=") + Ledger::money(g.total),
             QStringLiteral("наличные=") + Ledger::money(g.kinds[0]),
-            QStringLiteral("наличныеокругл=") + Ledger::money(rounding ? g.cashRoubles : g.kinds[0]),
+            QStringLiteral("наличныеокругл=") + Ledger::money(g.cashBy(okrSet)),
             QStringLiteral("оплата2=") + Ledger::money(g.kinds[1]),
             QStringLiteral("оплата3=") + Ledger::money(g.kinds[2]),
             QStringLiteral("оплата4=") + Ledger::money(g.kinds[3]),
@@ -216,7 +217,7 @@ void DayDesk::checkReports(const QString &what, const ParaZI &shift)
                     + QStringList{QStringLiteral("выручка=") + Ledger::money(qMax(Money(0), vir)),
                                   QStringLiteral("выр.наличными=") + Ledger::money(virNal),
                                   QStringLiteral("выр.наличнымиокругл=")
-                                      + Ledger::money(rounding ? net0.cashRoubles : 0)});
+                                      + Ledger::money(okrSet.on() ? net0.cashBy(okrSet) : 0)});
     QStringList kas = printed(QStringLiteral("cashier report"), adm->rptKas(shift));
     // A cashier who signed in and did nothing has a block of noughts.
     for (int nom : idleCashiers) {

@@ -234,17 +234,20 @@ QList<JrnReceipt> journalReceipts(const QList<QByteArray> &recs, const Jrn &j)
 // A split receipt paid in cash, by the cash key or (typed) with the amount
 // it is due typed in: the parts' roundings and cash set, and the keys. The
 // first variant rounds each part down to whole roubles at its register;
-// under the second the amount typed is the whole total in whole roubles,
-// and the rest, the receipt's rounding record, goes with the main part, or
-// with the additional part when the main part's total cannot hold it.
-QString splitCash(int rounding, bool typed, LedgerSplit *split)
+// under any other rounding the amount typed is the whole total rounded, and
+// the rest, the receipt's rounding record, goes with the main part, or with
+// the additional part when the main part's total cannot hold it (a rounded
+// total above the total is not typed: the cash key pays it).
+QString splitCash(const CashRounding &r, bool typed, LedgerSplit *split)
 {
-    const auto okrOf = [rounding](Money t) { return rounding == 1 && t >= 100 ? t % 100 : 0; };
+    const bool first = r.firstVariant();
+    const auto okrOf = [first](Money t) { return first && t >= 100 ? t % 100 : 0; };
     split->okr = okrOf(split->total);
     split->dopOkr = okrOf(split->dopTotal);
     const Money total = split->total + split->dopTotal;
-    if (rounding == 2 && typed && total >= 100) {
-        const Money frac = total % 100;
+    typed = typed && r.due(total) <= total;
+    if (r.on() && !first && typed && r.due(total) < total) {
+        const Money frac = total - r.due(total);
         (split->total > frac ? split->okr : split->dopOkr) = frac;
     }
     split->paid[0] = split->total - split->okr;
@@ -259,7 +262,7 @@ QString splitCash(int rounding, bool typed, LedgerSplit *split)
 LedgerSplit DayDesk::splitInCash(const std::vector<LedgerLine> &lines) const
 {
     LedgerSplit split = splitOf(lines);
-    static_cast<void>(splitCash(rounding, false, &split));  // the keys: the cash key alone
+    static_cast<void>(splitCash(okrSet, false, &split));  // the keys: the cash key alone
     return split;
 }
 
@@ -390,7 +393,7 @@ QString DayDesk::splitSale(const Step &s)
         paid[kind] = total - part;
     } else {
         // In cash, or the rest in cash after the refused part.
-        cashKeys = splitCash(rounding, typed, &split);
+        cashKeys = splitCash(okrSet, typed, &split);
     }
     if (atTerminal) {
         if (!term) {
@@ -484,7 +487,7 @@ QString DayDesk::splitRefused(const Step &s)
     QString e = splitLines(s, &lines, &split);
     if (!e.isEmpty() || !faults.isEmpty() || lines.empty())
         return e;
-    const QString cashKeys = splitCash(rounding, rounding && (s.b / 8) % 2, &split);
+    const QString cashKeys = splitCash(okrSet, rounding && (s.b / 8) % 2, &split);
     static const int codes[] = {6, 30, 33, 37};
     const int code = codes[(s.b / 2) % 4];
     const FrSimRegs before = fr.r, dopBefore = dfr->r;

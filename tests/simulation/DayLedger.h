@@ -30,6 +30,62 @@ inline Money share(Money a, Money b, Money c)
     return c > 0 ? (a * b + c / 2) / c : 0;
 }
 
+// The cash rounding of totals the till is set to: its unit (10 kopecks, a
+// rouble, 10 roubles; none when off) and its direction (half up, up from 6,
+// down, up), by the money rules: only the digit just below the unit
+// decides, its 0 leaving the amount cut down to the unit. Under the first
+// variant of a rounding down to roubles the register rounds every receipt
+// paid in cash alone; any other rounding is the buyer's, taken when the
+// rounded amount is handed over (a rounding up is never registered: the
+// change is given on the total).
+struct CashRounding {
+    int unit = 0;  // kopecks: 10, 100 or 1000; 0 off
+    int dir = 0;   // 0 half up, 1 up from 6, 2 down, 3 up
+    bool first = false;  // the option of the first variant
+    bool on() const { return unit > 0; }
+    bool firstVariant() const { return first && unit == 100 && dir == 2; }
+    // Its place among the roundings there are (0 to 11), for sums kept by each.
+    size_t index() const { return size_t((unit == 10 ? 0 : unit == 100 ? 1 : 2) * 4 + dir); }
+    static CashRounding of(size_t index) { return {index / 4 == 0 ? 10 : index / 4 == 1 ? 100 : 1000, int(index % 4), false}; }
+    // What the rounding leaves below the unit.
+    Money rest(Money a) const { return on() ? a % unit : 0; }
+    Money rounded(Money a) const
+    {
+        if (!on())
+            return a;
+        if (a < 0)
+            return -rounded(-a);
+        const Money base = a / unit * unit, d = a % unit / (unit / 10);
+        if (d == 0)
+            return base;
+        switch (dir) {
+        case 0: return d < 5 ? base : base + unit;
+        case 1: return d < 6 ? base : base + unit;
+        case 2: return base;
+        default: return base + unit;
+        }
+    }
+    // What closes a receipt of the total paid in cash: its rounded total,
+    // the total itself where the rounding would leave nothing of it.
+    Money due(Money t) const
+    {
+        const Money r = rounded(t);
+        return r <= 0 && t > 0 ? t : r;
+    }
+    // The most a first part of cash may be and leave the receipt open: below
+    // both the total and its rounded total.
+    Money partCap(Money t) const { return std::min(t, due(t)); }
+    QString text() const
+    {
+        static const char *const units[] = {"10 kopecks", "roubles", "10 roubles"};
+        static const char *const dirs[] = {"half up", "up from 6", "down", "up"};
+        return on() ? QStringLiteral("to %1 %2%3")
+                          .arg(QLatin1String(units[index() / 4]), QLatin1String(dirs[dir]),
+                               firstVariant() ? QStringLiteral(", the first variant") : QString())
+                    : QStringLiteral("off");
+    }
+};
+
 // Cash, then the payment kinds 2, 3 and 4.
 using ByKind = std::array<Money, 4>;
 // The VAT by the register's tax number, 0 to 12.
@@ -112,11 +168,11 @@ struct LedgerSale {
     // part is shared by the cash, the one non-cash kind that paid the sale
     // and the settled part as they share what is left, each share half up,
     // the kind taking what the others leave (without a kind the settled
-    // part, else the cash); under a rounding of totals to roubles the cash
-    // share's kopecks go to the kind, as far as it has them left. A credit
-    // gives back nothing by any kind: nothing paid it, its return settles
-    // it back.
-    LedgerBack backOf(Money t, bool roubles) const
+    // part, else the cash); under a cash rounding what the cash share has
+    // below the rounding's unit goes to the kind, as far as it has it left.
+    // A credit gives back nothing by any kind: nothing paid it, its return
+    // settles it back.
+    LedgerBack backOf(Money t, const CashRounding &okr) const
     {
         ByKind left{};
         int kind = 0;
@@ -143,8 +199,8 @@ struct LedgerSale {
                 }
             *parts[last] = t - given;
         }
-        if (roubles && a >= 1 && b >= 1) {
-            const Money r = qMin(a % 100, qMax(Money(0), left[size_t(kind)] - b));
+        if (okr.on() && a >= 1 && b >= 1) {
+            const Money r = qMin(okr.rest(a), qMax(Money(0), left[size_t(kind)] - b));
             a -= r;
             b += r;
         }
@@ -185,7 +241,10 @@ struct LedgerGroup {
     ByKind kinds{};
     ByRate vat{};
     std::array<int, 4> kindCount{};  // the documents each kind paid a part of
-    Money cashRoubles = 0;           // the cash parts each in whole roubles, the kopecks left out
+    // The cash parts each rounded by each of the roundings there are: the
+    // reports round every receipt's cash by the rounding in force when they
+    // are made.
+    std::array<Money, 12> cashRounded{};
     void add(Money t, const ByKind &k)
     {
         ++count;
@@ -195,8 +254,11 @@ struct LedgerGroup {
             if (k[i] > 0)
                 ++kindCount[size_t(i)];
         }
-        cashRoubles += k[0] / 100 * 100;
+        for (size_t i = 0; i < cashRounded.size(); ++i)
+            cashRounded[i] += CashRounding::of(i).rounded(k[0]);
     }
+    // The cash as the rounding r leaves each part (the cash itself while it is off).
+    Money cashBy(const CashRounding &r) const { return r.on() ? cashRounded[r.index()] : kinds[0]; }
 };
 
 // A register of the shift report: documents or lines counted, and summed.
@@ -373,7 +435,8 @@ struct Ledger {
         a.count += sign * b.count;
         a.total += sign * b.total;
         a.rounding += sign * b.rounding;
-        a.cashRoubles += sign * b.cashRoubles;
+        for (size_t i = 0; i < a.cashRounded.size(); ++i)
+            a.cashRounded[i] += sign * b.cashRounded[i];
         for (size_t i = 0; i < 4; ++i) {
             a.kinds[i] += sign * b.kinds[i];
             a.kindCount[i] += sign * b.kindCount[i];

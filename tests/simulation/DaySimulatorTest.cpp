@@ -337,7 +337,11 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
 // paper out and cancelled, a purchase paid by the cash amount typed, the
 // register's refusal of a receipt paid with more cash than due and its
 // retry, the return of a rounded sale, and bottles sold with their EGAIS
-// cheque.
+// cheque; then under a rounding to 10 roubles half up a sale paid by its
+// rounded total, a rounding down of 2.50 spread over its lines, and its
+// return, and under a rounding to roubles up a sale paid by kind 3 and the
+// cash handed over, the part by kind 3 taking the total's kopecks and the
+// change given on the total, the rest offered first to kind 4 and refused.
 sim::Day representativeDay()
 {
     static const char *const steps[] = {
@@ -372,6 +376,11 @@ sim::Day representativeDay()
         "fr-refuse 0x1 2x1 a=777 b=4",
         "return a=17 b=0",
         "alcohol 0x1 a=1 b=0",
+        "rounding a=900001 b=0",
+        "sale 0x1 1x2 rounded a=0 b=0",
+        "return a=19 b=0",
+        "rounding a=800000 b=0",
+        "sale 0x1 1x1 kind3+cash a=1500 b=14",
     };
     sim::Day day;
     for (const char *t : steps) {

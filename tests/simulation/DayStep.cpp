@@ -237,6 +237,14 @@ rc::Gen<Step> genKind(Kind k, bool lines)
                                 rc::gen::set(&Step::b, rc::gen::inRange(0, 100000)));
 }
 
+// A setting of the cash rounding: off or roubles down (a below 100000), or
+// any of the twelve roundings there are.
+rc::Gen<Step> genRounding()
+{
+    return rc::gen::build<Step>(rc::gen::set(&Step::kind, rc::gen::just(Kind::Rounding)),
+                                rc::gen::set(&Step::a, rc::gen::inRange(0, 1300000)));
+}
+
 rc::Gen<Step> genSplit(Kind k)
 {
     return rc::gen::build<Step>(rc::gen::set(&Step::kind, rc::gen::just(k)), rc::gen::set(&Step::lines, genSplitLines()),
@@ -274,7 +282,7 @@ rc::Gen<Step> genStep(bool dear)
         {2, genKind(Kind::ZReport, false)},
         {3, genKind(Kind::PowerCut, false)},
         {2, genKind(Kind::PowerCut, true)},
-        {2, genKind(Kind::Rounding, false)},
+        {2, genRounding()},
         {3, genKind(Kind::PaperOut, true)},
         // fault steps
         {3, genKind(Kind::CardTerm, true)},
@@ -336,7 +344,7 @@ rc::Gen<Day> genReturnsDay()
     const rc::Gen<Step> step = rc::gen::weightedOneOf<Step>({
         {30, genKind(Kind::Sale, true)},
         {6, genKind(Kind::Discount, true)},
-        {6, genKind(Kind::Rounding, false)},
+        {6, genRounding()},
         {10, genKind(Kind::ReturnLine, false)},
         {4, genKind(Kind::ReturnWhole, false)},
         {12, genKind(Kind::ReturnCut, false)},

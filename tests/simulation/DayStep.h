@@ -50,9 +50,10 @@ enum class Pay {
     Kind4,
     CashCard,   // a part in cash, the rest by card
     CashKind3,  // a part in cash, the rest by kind 3
-    Rounded,    // the total rounded down to whole roubles, in cash (in two parts when b is odd)
+    Rounded,    // the rounded total typed and paid in cash (in two parts when b is odd)
     Kind3Cash,  // a part by kind 3 with its amount, the rest in cash (b % 2: a power cut between; (b / 2) % 2: more
-                // cash handed over than the rest)
+                // cash handed over than the rest; (b / 4) % 4 == 3: the rest offered first to another non-cash kind,
+                // refused: a receipt takes one non-cash kind)
     Kind4Cash,  // the same by kind 4
     CardCash,   // the same by card (kind 2, no terminal)
     Count
@@ -68,7 +69,9 @@ enum class Kind {
     XReport,
     ZReport,
     PowerCut,    // the desk dropped between keys and made again (inside a receipt when `lines` is set)
-    Rounding,    // the cash rounding set: off (a % 3 == 0), the first variant (1) or the second (2)
+    Rounding,    // the cash rounding set: a below 100000 off (a % 3 == 0), roubles down of the first variant (1)
+                 // or the second (2); else the rounding a / 100000 - 1 (by 4: 10 kopecks, roubles, 10 roubles; each
+                 // half up, up from 6, down, up), its variant's option the first when a is even
     PaperOut,    // lines paid in cash; the paper runs out: the cashier retries (b odd) or stops and pays again
     // fault steps
     CardTerm,    // lines paid by card at the bank terminal simulator: approved (b % 3 == 0), refused (1) or
