@@ -99,7 +99,7 @@ void DayDesk::checkTerminalLedger()
             r.reversals << text(x);
         } else if (k == QLatin1String("OPL2")) {
             r.card = TabDsr::int64FromRec(&x, jr.s1Summa);
-        } else if (k == QLatin1String("CHEKKON")) {
+        } else if (k == QLatin1String("CHEKKON") || k == QLatin1String("OTMKON")) {
             if (!r.numbers.isEmpty() || !r.reversals.isEmpty() || r.card != 0)
                 receipts.push_back(r);
             r = TerminalReceipt();

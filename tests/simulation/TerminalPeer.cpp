@@ -42,6 +42,14 @@ void TerminalPeer::noAnswer()
     lastMsg(1, QStringLiteral("%1. Нет ответа от терминала.").arg(ppName));
 }
 
+QString TerminalPeer::slipNumber() const
+{
+    // What the slip's reference line gives the receipt's record, as the
+    // layout of the slips has it.
+    const QString n = getRrn().trimmed();
+    return n.isEmpty() ? QString::number(rrnCounter) : n;
+}
+
 const TerminalPeer::Op *TerminalPeer::op(const QString &number) const
 {
     for (const Op &o : ops)
@@ -87,7 +95,7 @@ int TerminalPeer::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
     if (rrnCounter != before) {
         Op o;
         o.kind = payment ? Op::Payment : Op::Refund;
-        o.number = QString::number(rrnCounter);
+        o.number = slipNumber();
         o.sum = sumOper;
         ops.push_back(o);
     }
@@ -121,7 +129,7 @@ int TerminalPeer::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool print
     if (rrnCounter != before) {
         Op o;
         o.kind = Op::Reversal;
-        o.number = QString::number(rrnCounter);
+        o.number = slipNumber();
         o.of = of;
         o.sum = target ? target->sum : 0;
         if (Op *x = held(of))
@@ -153,7 +161,7 @@ int TerminalPeer::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rr
     if (rrnCounter != before) {
         Op o;
         o.kind = undoes ? Op::Reversal : Op::Refund;
-        o.number = QString::number(rrnCounter);
+        o.number = slipNumber();
         o.of = rrnText.trimmed();
         o.sum = summa;
         if (Op *x = undoes ? held(o.of) : nullptr)
@@ -175,8 +183,15 @@ void checkBankTerminal(const TerminalPeer &terminal, const std::vector<TerminalR
 {
     std::map<QString, int> times;
     for (const TerminalReceipt &r : journal) {
-        if (!r.registered)
+        // A payment the terminal could not cancel stays in its cancelled
+        // receipt, the cashier told to refund it by its number.
+        if (!r.registered) {
+            for (const QString &n : r.numbers)
+                if (const TerminalPeer::Op *o = terminal.op(n))
+                    if (o->kind == TerminalPeer::Op::Payment)
+                        seen->insert(n);
             continue;
+        }
         Money held = 0;
         bool any = false;
         for (const QString &n : r.numbers) {

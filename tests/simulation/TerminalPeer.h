@@ -56,6 +56,7 @@ private:
     // the till sees of a terminal that does not answer.
     void noAnswer();
     Op *held(const QString &number);
+    QString slipNumber() const;
     PartyExchanges *ex;
 };
 
@@ -76,7 +77,9 @@ struct TerminalReceipt {
 // (`seen`: the numbers the journals showed so far this day; `open`: the
 // numbers of the open receipt, not registered yet), whose card payment is
 // what the terminal holds of it; no receipt naming an operation the terminal
-// never carried out, nor a payment it reversed without its reversal. What
+// never carried out, nor a payment it reversed without its reversal; a
+// payment the terminal could not cancel stays in the cancelled receipt, the
+// cashier told to refund it by its number. What
 // disagrees, into faults. An operation the cashier told the desk was made
 // after a start (`made` of them this day) is in a receipt that took it
 // without the slip, which went with the power: a registered card receipt
