@@ -441,6 +441,7 @@ private:
     size_t termStepFrom = 0;  // the terminal's operations as the cut step began
     bool termAskCut = false;  // the step cut at an exchange with the terminal
     bool madeAtTerminal(const QString &question);
+    void cancelUnheldAtTerminal();
     std::map<QString, QString> termSlipless;
 
     // the bonus payment (DayDeskBonus.cpp)

@@ -976,6 +976,28 @@ bool DayDesk::madeAtTerminal(const QString &question)
     return made;
 }
 
+// The cashier at the terminal cancels its payments of the step that no
+// receipt holds, the open one's slips among them.
+void DayDesk::cancelUnheldAtTerminal()
+{
+    std::set<QString> open;
+    const int kRrn = j().getKop(QStringLiteral("RRN"));
+    for (JrnCurCh *c : {desk ? desk->pjcc : nullptr, desk ? desk->psjcc : nullptr})
+        for (int i = 0; c && i < c->getRecCount(); ++i) {
+            QByteArray x = c->getRec(i);
+            if (j().getOper(&x) == kRrn)
+                open.insert(TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed());
+        }
+    for (size_t i = termStepFrom; i < term->ops.size(); ++i) {
+        const TerminalPeer::Op o = term->ops[i];  // (a copy: a cancel adds to the ledger)
+        if (o.kind != TerminalPeer::Op::Payment || o.undone || termSeen.count(o.number) || open.count(o.number))
+            continue;
+        term->cancelAtTerminal(o.number);
+        keys.last() += QStringLiteral(" [the terminal's payment %1 of %2 cancelled there by the cashier]")
+                           .arg(o.number, Ledger::money(o.sum));
+    }
+}
+
 // What the shop does between the start and the cashier's opening of the
 // desk, the cash `held` for the step's rest left in the drawer: what
 // failed, or empty.
@@ -1533,6 +1555,10 @@ QString DayDesk::finishOpen(size_t state)
         // prepayment key refused at its total) the register holds counted:
         // the total closes it as the register has it, nothing paid anew.
         keys.last() += QStringLiteral(" [refused: %1]").arg(err());
+        // Told that an operation asked before the power went may have gone
+        // through, to cancel it at the terminal if so: the cashier does.
+        if (term && err().contains(QStringLiteral("отмените её на терминале")))
+            cancelUnheldAtTerminal();
         clearError();
         desk->koCancel(QStringLiteral("test"));
         if (!inRegistration)

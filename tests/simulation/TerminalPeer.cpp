@@ -31,7 +31,8 @@ TerminalPeer::TerminalPeer(PartyExchanges *exchanges) : ex(exchanges) {}
 
 PartyExchanges::Take TerminalPeer::ask(const QString &what)
 {
-    if (!ex || (ex->powerGone() && !ex->came()))
+    deadAsking = ex && ex->powerGone() && !ex->came();
+    if (!ex || deadAsking)
         return PartyExchanges::Take::Answer;
     return ex->asked(QStringLiteral("the bank terminal: ") + what);
 }
@@ -97,6 +98,7 @@ int TerminalPeer::opl(int summa, JrnCurCh *ch, bool mainFr, QWidget *parent)
         o.kind = payment ? Op::Payment : Op::Refund;
         o.number = slipNumber();
         o.sum = sumOper;
+        o.afterPower = deadAsking;
         ops.push_back(o);
     }
     if (t == PartyExchanges::Take::Silent) {
@@ -123,6 +125,12 @@ int TerminalPeer::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool print
     const QStringList theirs = numbersOf(ch, QStringLiteral("RRN"));
     for (int i = theirs.size() - 1; i >= 0 && !target; --i)
         target = held(theirs[i]);
+    // (a receipt that took its payment without the slip: the last payment
+    // of the amount cancelled)
+    const Money amount = sumOper != 0 ? sumOper : ch ? Money(ch->opl2) : 0;
+    for (auto o = ops.rbegin(); o != ops.rend() && !target; ++o)
+        if (o->kind == Op::Payment && !o->undone && o->sum == amount)
+            target = &*o;
     const QString of = target ? target->number : QString();
     const qint64 before = rrnCounter;
     const int done = PpSimul::avarOtm(ch, mainFr, parent, printSlip);
@@ -134,6 +142,7 @@ int TerminalPeer::avarOtm(JrnCurCh *ch, bool mainFr, QWidget *parent, bool print
         o.sum = target ? target->sum : 0;
         if (Op *x = held(of))
             x->undone = true;
+        o.afterPower = deadAsking;
         ops.push_back(o);
     }
     if (t == PartyExchanges::Take::Silent) {
@@ -166,6 +175,7 @@ int TerminalPeer::vzvRrn(JrnCurCh *ch, bool mainFr, int summa, const QString &rr
         o.sum = summa;
         if (Op *x = undoes ? held(o.of) : nullptr)
             x->undone = x->sum == summa;
+        o.afterPower = deadAsking;
         ops.push_back(o);
     }
     if (t == PartyExchanges::Take::Silent) {
@@ -246,12 +256,13 @@ void checkBankTerminal(const TerminalPeer &terminal, const std::vector<TerminalR
     for (const auto &s : *slipless)
         taken.insert(s.second);
     for (const TerminalPeer::Op &o : terminal.ops) {
-        if (o.kind == TerminalPeer::Op::Reversal || o.undone || seen->count(o.number) || open.count(o.number)
-            || slipless->count(o.number))
+        if (o.kind == TerminalPeer::Op::Reversal || o.undone || o.afterPower || seen->count(o.number)
+            || open.count(o.number) || slipless->count(o.number))
             continue;
         if (int(slipless->size()) < made)
             for (const TerminalReceipt &r : journal)
-                if (r.registered && r.numbers.isEmpty() && r.card == o.sum
+                // (registered, or cancelled with the payment to give back)
+                if (r.numbers.isEmpty() && r.card == o.sum
                     && r.refund == (o.kind == TerminalPeer::Op::Refund) && !taken.count(r.key)) {
                     (*slipless)[o.number] = r.key;
                     taken.insert(r.key);

@@ -31,6 +31,12 @@ public:
         Money sum = 0;
         QString of;      // a refund's or a reversal's operation (its number), when it names one
         bool undone = false;  // a payment reversed (or refunded by its number in its own receipt)
+        // Asked by the till after the power went at a cut at a write: the
+        // till simulated in the test's process runs the key on with its
+        // disk stopped, which a till without power never would. The
+        // terminal's day counts it as the cut runs' model of it has it;
+        // no receipt can hold it.
+        bool afterPower = false;
     };
     explicit TerminalPeer(PartyExchanges *exchanges);
 
@@ -52,6 +58,7 @@ private:
     // hearing the rest of the key the cut fell in (the device keeps its own
     // power); from a cut at an exchange on, it hears nothing.
     PartyExchanges::Take ask(const QString &what);
+    bool deadAsking = false;  // the request came from a till whose power went
     // The request never had, or its answer never reached the till: what
     // the till sees of a terminal that does not answer.
     void noAnswer();
@@ -82,8 +89,9 @@ struct TerminalReceipt {
 // cashier told to refund it by its number. What
 // disagrees, into faults. An operation the cashier told the desk was made
 // after a start (`made` of them this day) is in a receipt that took it
-// without the slip, which went with the power: a registered card receipt
-// naming no operation, of its sum, each such receipt holding one
+// without the slip, which went with the power: a card receipt naming no
+// operation, of its sum (registered, or cancelled with the payment to give
+// back), each such receipt holding one
 // (`slipless`: the operations found so, with their receipts).
 void checkBankTerminal(const TerminalPeer &terminal, const std::vector<TerminalReceipt> &journal,
                        const std::set<QString> &open, int made, std::set<QString> *seen,

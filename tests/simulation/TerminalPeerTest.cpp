@@ -116,6 +116,22 @@ TEST(TerminalLedger, SetAgainstTheJournalsCardReceipts)
          {},
          1,
          ""},
+        {"a payment taken without its slip, its receipt cancelled",
+         {pay},
+         {receipt("1/1/1", {}, 6250, false, {}, false)},
+         {},
+         1,
+         ""},
+        {"a payment asked by a till whose power went",
+         {[&] {
+             Op o = pay;
+             o.afterPower = true;
+             return o;
+         }()},
+         {},
+         {},
+         0,
+         ""},
         {"a payment the cashier never said was made, a card receipt without slips beside it",
          {pay},
          {receipt("1/1/1", {}, 6250)},
