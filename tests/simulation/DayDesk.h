@@ -433,6 +433,9 @@ private:
     void checkParties();
     std::set<int> sbpSeen;  // the bank's transactions the journals showed registered
     void checkTerminalLedger();
+    // The terminal's slip numbers of the open receipt (and of the whole
+    // receipt, of a split receipt's part): paid there, not yet registered.
+    std::set<QString> openSlipNumbers();
     std::set<QString> termSeen;  // the terminal's operations the journals showed registered
     // The terminal's operations the cashier told the desk were made after a
     // start, which their receipts took without the slip, and the receipts

@@ -980,14 +980,7 @@ bool DayDesk::madeAtTerminal(const QString &question)
 // receipt holds, the open one's slips among them.
 void DayDesk::cancelUnheldAtTerminal()
 {
-    std::set<QString> open;
-    const int kRrn = j().getKop(QStringLiteral("RRN"));
-    for (JrnCurCh *c : {desk ? desk->pjcc : nullptr, desk ? desk->psjcc : nullptr})
-        for (int i = 0; c && i < c->getRecCount(); ++i) {
-            QByteArray x = c->getRec(i);
-            if (j().getOper(&x) == kRrn)
-                open.insert(TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed());
-        }
+    const std::set<QString> open = openSlipNumbers();
     for (size_t i = termStepFrom; i < term->ops.size(); ++i) {
         const TerminalPeer::Op o = term->ops[i];  // (a copy: a cancel adds to the ledger)
         if (o.kind != TerminalPeer::Op::Payment || o.undone || termSeen.count(o.number) || open.count(o.number))

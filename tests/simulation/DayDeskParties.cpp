@@ -105,17 +105,21 @@ void DayDesk::checkTerminalLedger()
             r = TerminalReceipt();
         }
     }
-    // The open receipt's slips (and the whole receipt's, of a split
-    // receipt's part): paid at the terminal, not yet registered.
+    checkBankTerminal(*term, receipts, openSlipNumbers(), termMadeSlipless, &termSeen, &termSlipless, &faults);
+}
+
+std::set<QString> DayDesk::openSlipNumbers()
+{
     std::set<QString> open;
+    const Jrn &jr = j();
     const int kRrn = jr.getKop(QStringLiteral("RRN"));
     for (JrnCurCh *c : {desk ? desk->pjcc : nullptr, desk ? desk->psjcc : nullptr})
         for (int i = 0; c && i < c->getRecCount(); ++i) {
             QByteArray x = c->getRec(i);
             if (jr.getOper(&x) == kRrn)
-                open.insert(text(x));
+                open.insert(TabDsr::stringFromRec(&x, jr.txtText, QString()).trimmed());
         }
-    checkBankTerminal(*term, receipts, open, termMadeSlipless, &termSeen, &termSlipless, &faults);
+    return open;
 }
 
 } // namespace sim
