@@ -15,6 +15,7 @@
 #include "DayLedger.h"
 #include "DayParties.h"
 #include "DayStep.h"
+#include "TerminalPeer.h"
 
 #include "admin/KasAdmRpt.h"
 #include "admin/Reports.h"
@@ -301,7 +302,7 @@ private:
     [[nodiscard]] QString payAgain(const QString &what, const std::vector<LedgerLine> &lines, const FrSimRegs &before,
                                    Money received = 0);
     void bookUnseen(const std::vector<LedgerLine> &lines, const QString &what);
-    std::unique_ptr<PpSimul> term;
+    std::unique_ptr<TerminalPeer> term;
 
     // the card at the terminal, a cut in a cash operation (DayDeskCard.cpp)
     [[nodiscard]] QString cardRefund(const Step &s);
@@ -432,6 +433,20 @@ private:
     PartyExchanges exchanges;
     void checkParties();
     std::set<int> sbpSeen;  // the bank's transactions the journals showed registered
+    void checkTerminalLedger();
+    // The terminal's slip numbers of the open receipt (and of the whole
+    // receipt, of a split receipt's part): paid there, not yet registered.
+    std::set<QString> openSlipNumbers();
+    std::set<QString> termSeen;  // the terminal's operations the journals showed registered
+    // The terminal's operations the cashier told the desk were made after a
+    // start, which their receipts took without the slip, and the receipts
+    // (their shift, number and register) found to hold them.
+    int termMadeSlipless = 0;
+    size_t termStepFrom = 0;  // the terminal's operations as the cut step began
+    bool termAskCut = false;  // the step cut at an exchange with the terminal
+    bool madeAtTerminal(const QString &question);
+    void cancelUnheldAtTerminal();
+    std::map<QString, QString> termSlipless;
 
     // the bonus payment (DayDeskBonus.cpp)
     [[nodiscard]] QString bonusUp();

@@ -641,6 +641,8 @@ QString DayDesk::cutStep(const Step &s)
     cut->typedAgain = false;
     const int termOps = term ? term->kolOpl : 0;
     const Money termDay = term ? term->sumOpl : 0;
+    termStepFrom = term ? term->ops.size() : 0;
+    termAskCut = false;
     if (p.tear == z7test::Tear::TornOn) {
         wordSeen = [this](const QString &) {
             ++cut->keysTyped;
@@ -788,6 +790,15 @@ QString DayDesk::cutStep(const Step &s)
         cut->termFrom = in;
     }
     splitNotCharged(termAsked, termTook);
+    // Cut at an exchange with the terminal, the power went as it was asked
+    // (or as its answer came): from there it heard nothing of the till, and
+    // its day holds what it carried out before.
+    termAskCut = given.ask != Ask::None && term
+                 && c.asks[size_t(given.k) - 1].second.startsWith(QLatin1String("the bank terminal"));
+    if (termAskCut) {
+        L.termCount = termOps + termAsked;
+        L.termSum = termDay + termTook;
+    }
     adopt(c.registers[size_t(state)].ledger);
     if (s.kind == Kind::CashierTable)
         cashiersAfterCut(s, c.start.cashierFio);
@@ -935,6 +946,49 @@ void DayDesk::splitNotCharged(int asked, Money took)
         L.termSum -= c.splitCharges[size_t(i)];
     }
     keys.last() += QStringLiteral(" [the terminal asked for %1 of the split receipt's %2 parts]").arg(asked).arg(parts);
+}
+
+// The desk's question after a cut at an exchange with the terminal, whether
+// the operation of the amount it names went through: the cashier sees the
+// terminal's operations of the step, which no receipt holds. One of that
+// amount went through; one of another amount (an approval the till never
+// had answered, or had not reversed yet) is no operation of the receipt's,
+// and the cashier cancels it there himself, as the desk tells him to.
+bool DayDesk::madeAtTerminal(const QString &question)
+{
+    static const QRegularExpression amount(QStringLiteral("на сумму ([0-9]+\\.[0-9]{2})"));
+    const QString asked = amount.match(question).captured(1);
+    bool made = false;
+    for (size_t i = termStepFrom; i < term->ops.size(); ++i) {
+        const TerminalPeer::Op o = term->ops[i];  // (a copy: a cancel adds to the ledger)
+        if (o.kind == TerminalPeer::Op::Reversal || o.undone || termSeen.count(o.number))
+            continue;
+        if (!made && Ledger::money(o.sum) == asked) {
+            made = true;
+            continue;
+        }
+        if (o.kind == TerminalPeer::Op::Payment) {
+            term->cancelAtTerminal(o.number);
+            keys.last() += QStringLiteral(" [the terminal's payment %1 of %2 cancelled there by the cashier]")
+                               .arg(o.number, Ledger::money(o.sum));
+        }
+    }
+    return made;
+}
+
+// The cashier at the terminal cancels its payments of the step that no
+// receipt holds, the open one's slips among them.
+void DayDesk::cancelUnheldAtTerminal()
+{
+    const std::set<QString> open = openSlipNumbers();
+    for (size_t i = termStepFrom; i < term->ops.size(); ++i) {
+        const TerminalPeer::Op o = term->ops[i];  // (a copy: a cancel adds to the ledger)
+        if (o.kind != TerminalPeer::Op::Payment || o.undone || termSeen.count(o.number) || open.count(o.number))
+            continue;
+        term->cancelAtTerminal(o.number);
+        keys.last() += QStringLiteral(" [the terminal's payment %1 of %2 cancelled there by the cashier]")
+                           .arg(o.number, Ledger::money(o.sum));
+    }
 }
 
 // What the shop does between the start and the cashier's opening of the
@@ -1378,12 +1432,17 @@ QString DayDesk::finishOpen(size_t state)
             if (!d || d->isHidden()
                 || !(egais || d->teText->toPlainText().contains(QStringLiteral("могла пройти до сбоя питания"))))
                 continue;
-            const bool made = egais ? egaisTook(desk->pjcc)
-                              : term && (byNumber ? term->rrnCounter == c.slips
-                                                  : L.termCount > c.start.termCount && term->kolOpl == L.termCount);
+            const bool made = egais        ? egaisTook(desk->pjcc)
+                              : termAskCut ? madeAtTerminal(d->teText->toPlainText())
+                                           : term && (byNumber ? term->rrnCounter == c.slips
+                                                               : L.termCount > c.start.termCount
+                                                                     && term->kolOpl == L.termCount);
             keys.last() += QStringLiteral(" [asked whether the terminal made it: %1]")
                                .arg(made ? QStringLiteral("made") : QStringLiteral("not made"));
             madeBefore = madeBefore || made;
+            // (the receipt takes it without the terminal's slip)
+            if (made && !egais)
+                ++termMadeSlipless;
             (made ? d->pbOK : d->pbCancel)->click();
             return true;
         }
@@ -1489,6 +1548,10 @@ QString DayDesk::finishOpen(size_t state)
         // prepayment key refused at its total) the register holds counted:
         // the total closes it as the register has it, nothing paid anew.
         keys.last() += QStringLiteral(" [refused: %1]").arg(err());
+        // Told that an operation asked before the power went may have gone
+        // through, to cancel it at the terminal if so: the cashier does.
+        if (term && err().contains(QStringLiteral("отмените её на терминале")))
+            cancelUnheldAtTerminal();
         clearError();
         desk->koCancel(QStringLiteral("test"));
         if (!inRegistration)

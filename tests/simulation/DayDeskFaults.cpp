@@ -155,7 +155,7 @@ QString DayDesk::terminalUp()
             return QStringLiteral("the table map does not load");
     }
     sa.setKeshFileAttr();
-    term.reset(new PpSimul());
+    term.reset(new TerminalPeer(&exchanges));
     const auto keptFactory = PpSimul::padFactory;
     PpSimul::padFactory = [this](PpSimul *p) { return pad = new z7test::ScriptSimPad(p); };
     TypePinpadParam p;

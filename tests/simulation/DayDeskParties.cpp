@@ -29,6 +29,7 @@ Money slipMoney(const QString &t)
 void DayDesk::checkParties()
 {
     checkEgais();
+    checkTerminalLedger();
     if (!bank)
         return;
     const Jrn &jr = j();
@@ -69,6 +70,56 @@ void DayDesk::checkParties()
             open.insert(t.mid(sbpTransaction.size()).trimmed().toInt());
     }
     checkSbpBank(bank->peer, receipts, open, &sbpSeen, &faults);
+}
+
+// The terminal's ledger against the journal's receipts that name its
+// operations, and the open receipt's.
+void DayDesk::checkTerminalLedger()
+{
+    if (!term)
+        return;
+    const Jrn &jr = j();
+    const auto text = [&jr](QByteArray x) { return TabDsr::stringFromRec(&x, jr.txtText, QString()).trimmed(); };
+    std::vector<TerminalReceipt> receipts;
+    TerminalReceipt r;
+    for (QByteArray x : journalRecs()) {
+        const QString k = kind(x);
+        if (k == QLatin1String("CHEKNACH") || k == QLatin1String("OTMNACH")) {
+            r = TerminalReceipt();
+            r.registered = k == QLatin1String("CHEKNACH");
+            const int type = TabDsr::intFromRec(&x, jr.kiChekType);
+            r.refund = type == 3 || type == 23;
+            r.key = QStringLiteral("%1/%2/%3")
+                        .arg(TabDsr::intFromRec(&x, jr.kiZNom))
+                        .arg(TabDsr::intFromRec(&x, jr.kiChekNom))
+                        .arg(TabDsr::intFromRec(&x, jr.kiFr));
+        } else if (k == QLatin1String("RRN")) {
+            r.numbers << text(x);
+        } else if (k == QLatin1String("RRNAVR")) {
+            r.reversals << text(x);
+        } else if (k == QLatin1String("OPL2")) {
+            r.card = TabDsr::int64FromRec(&x, jr.s1Summa);
+        } else if (k == QLatin1String("CHEKKON") || k == QLatin1String("OTMKON")) {
+            if (!r.numbers.isEmpty() || !r.reversals.isEmpty() || r.card != 0)
+                receipts.push_back(r);
+            r = TerminalReceipt();
+        }
+    }
+    checkBankTerminal(*term, receipts, openSlipNumbers(), termMadeSlipless, &termSeen, &termSlipless, &faults);
+}
+
+std::set<QString> DayDesk::openSlipNumbers()
+{
+    std::set<QString> open;
+    const Jrn &jr = j();
+    const int kRrn = jr.getKop(QStringLiteral("RRN"));
+    for (JrnCurCh *c : {desk ? desk->pjcc : nullptr, desk ? desk->psjcc : nullptr})
+        for (int i = 0; c && i < c->getRecCount(); ++i) {
+            QByteArray x = c->getRec(i);
+            if (jr.getOper(&x) == kRrn)
+                open.insert(TabDsr::stringFromRec(&x, jr.txtText, QString()).trimmed());
+        }
+    return open;
 }
 
 } // namespace sim
