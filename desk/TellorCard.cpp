@@ -837,10 +837,23 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency, bool strikeOut)
     // the one its side chooses did the operation.
     if (cancel && !curPp && isOprKreKrt())
         setCurPp(ppSideOfChek());
-    if (!curPp || !cancel) {
+    if (!cancel) {
         if (strikeOut)
             koStrBeznal();
         return true;
+    }
+    if (!curPp) {
+        // The terminal made the payment and none is linked to reverse it:
+        // the bank holds the buyer's money, so the part stays paid (a
+        // receipt cancelled all the same tells the refund by its number).
+        const QString msg = QStringLiteral("Оплата по карте проведена терминалом, а терминал не подключён: оплата не "
+                                           "отменена.");
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"),
+                                 QStringLiteral("Пинпад: отмена оплаты по кредитной карте: терминал не подключён")));
+        outError(1, QStringLiteral("Отмена оплаты по кредитной карте."), msg);
+        if (!splitMain)
+            saveChekOrTell(QStringLiteral("Отмена оплаты по кредитной карте."));
+        return false;
     }
     const bool savedNet = isNetZapr;
     const bool savedBusy = flItogBusy;

@@ -575,11 +575,20 @@ TEST_F(TellorCardTest, APowerCutAfterTheApprovalNeitherChargesTwiceNorLosesTheCa
 // stayed charged while the receipt was paid again in cash. Its strike-out
 // asks the terminal to reverse it now; one that does not leaves the part
 // paid, the cashier told.
+// FIXED: with no terminal linked at the strike-out, the part was struck out
+// at the desk alone, nothing told, while the bank held the buyer's money.
 TEST_F(TellorCardTest, ACardPartMadeBeforeACutIsStruckOutAtTheTerminal)
 {
-    pinpad = &pp;
-    for (const bool cancels : {false, true}) {
-        SCOPED_TRACE(cancels ? "the terminal cancels" : "the terminal makes no cancels");
+    const struct {
+        const char *name;
+        bool terminal, cancels;
+    } cases[] = {{"the terminal makes no cancels", true, false},
+                 {"the terminal cancels", true, true},
+                 {"no terminal linked at the strike-out", false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool cancels = c.cancels;
+        pinpad = &pp;
         ASSERT_NO_FATAL_FAILURE(newDesk());
         ASSERT_NO_FATAL_FAILURE(sale(100000));
         // The disk as the power left it once the terminal was asked.
@@ -602,13 +611,27 @@ TEST_F(TellorCardTest, ACardPartMadeBeforeACutIsStruckOutAtTheTerminal)
         ASSERT_EQ(desk->pjcc->opl2, 40000) << "taken as made";
         ASSERT_TRUE(pp.calls.filter(QStringLiteral("opl ")).isEmpty()) << pp.calls.join(QStringLiteral(", ")).toStdString();
         pp.calls.clear();
+        if (!c.terminal) {
+            pinpad = nullptr;
+            desk->curPp = nullptr;
+        }
         desk->lastErrCode = 0;
         desk->lastErrText.clear();
         static_cast<void>(desk->koStrLastOpr(desk->pjcc->findRecKop(j().kopOPL2)));  // judged by the receipt and the terminal
         desk->pjcc->tovReport();
-        EXPECT_EQ(pp.calls.value(0), QStringLiteral("avarOtm 1 1")) << pp.calls.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(pp.calls.value(0), c.terminal ? QStringLiteral("avarOtm 1 1") : QString())
+            << pp.calls.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(desk->pjcc->opl2, cancels ? 0 : 40000);
         EXPECT_EQ(desk->lastErrText.isEmpty(), cancels) << desk->lastErrText.toStdString();
+        if (!c.terminal) {
+            // The receipt's cancel tells the card payment left at the bank.
+            desk->lastErrText.clear();
+            static_cast<void>(desk->koOtmChek(false));  // judged by what it tells
+            EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Необходимо вернуть оплату по RRN")))
+                << desk->lastErrText.toStdString();
+            pinpad = &pp;
+            continue;
+        }
         desk->koCancel(QString());
     }
 }
