@@ -196,6 +196,15 @@ protected:
         pinpad = doppinpad = nullptr;
         newDesk();
     }
+    // Kind 4 the SBP payment for every receipt kind, counted among the
+    // non-cash payments.
+    void sbpAsKind4()
+    {
+        ASSERT_TRUE(fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой")));
+        ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4")));
+        nt.initKreKrt();
+    }
     void TearDown() override
     {
         desk.reset();

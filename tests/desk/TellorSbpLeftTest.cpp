@@ -83,10 +83,7 @@ protected:
     void SetUp() override
     {
         z7test::CardDeskTest::SetUp();
-        ASSERT_TRUE(fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec));
-        ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой")));
-        ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4")));
-        nt.initKreKrt();
+        ASSERT_NO_FATAL_FAILURE(sbpAsKind4());
         QFile d(QStringLiteral(":/data/tab/kraifpay.xml"));
         ASSERT_EQ(tabDsr->xmlFileParser(&d), 0);
         ASSERT_EQ(sbp.init(), 0);

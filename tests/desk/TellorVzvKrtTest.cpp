@@ -830,10 +830,7 @@ public:
 TEST_F(TellorVzvKrtTest, SbpPaymentCases)
 {
     // Kind 4 is the SBP payment for every receipt kind.
-    ASSERT_TRUE(fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec));
-    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой")));
-    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4")));
-    nt.initKreKrt();  // kind 4 now counts among the non-cash payments
+    ASSERT_NO_FATAL_FAILURE(sbpAsKind4());
     ScriptSbp sbp;
     SbpAvt *saved = psbpavt;
     struct Case {
@@ -888,10 +885,7 @@ TEST_F(TellorVzvKrtTest, SbpPaymentCases)
 
 TEST_F(TellorVzvKrtTest, SbpSaleThroughTheBanksQrApi)
 {
-    ASSERT_TRUE(fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec));
-    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой")));
-    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4")));
-    nt.initKreKrt();
+    ASSERT_NO_FATAL_FAILURE(sbpAsKind4());
     QFile d(QStringLiteral(":/data/tab/kraifpay.xml"));
     ASSERT_EQ(tabDsr->xmlFileParser(&d), 0);
     // The bank on a loopback responder: the code registered, then paid.
@@ -949,10 +943,7 @@ namespace {
 // it open with the dialog's reason.
 TEST_F(TellorVzvKrtTest, SbpConfirmedByTheCashierInTheStandAloneDialog)
 {
-    ASSERT_TRUE(fk.setFile(nt.fnSbp, nt.dsrSbp->dfltRec));
-    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("тип чека"), QStringLiteral("любой")));
-    ASSERT_TRUE(fk.setReprToFile(nt.fnSbp, 0, QStringLiteral("номер оплаты"), QStringLiteral("4")));
-    nt.initKreKrt();
+    ASSERT_NO_FATAL_FAILURE(sbpAsKind4());
     QFile d(QStringLiteral(":/data/sys/sbpavtonom.xml"));
     ASSERT_EQ(tabDsr->xmlFileParser(&d), 0);
     SbpAvt sbp;

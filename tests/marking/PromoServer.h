@@ -1,6 +1,8 @@
 #ifndef Z7_TESTS_MARKING_PROMOSERVER_H
 #define Z7_TESTS_MARKING_PROMOSERVER_H
 
+#include "support/HttpRequest.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -20,21 +22,15 @@ public:
             QTcpSocket *s = nextPendingConnection();
             connect(s, &QTcpSocket::readyRead, s, [this, s] {
                 got += s->readAll();
-                const int head = got.indexOf("\r\n\r\n");
-                if (head < 0 || got.size() < head + 4 + contentLength())
+                if (wholeHttpRequest(got) < 0)
                     return;
-                bodies << got.mid(head + 4);
+                bodies << got.mid(got.indexOf("\r\n\r\n") + 4);
                 got.clear();
                 s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
                          + QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer);
                 s->disconnectFromHost();
             });
         });
-    }
-    int contentLength() const
-    {
-        const int at = got.toLower().indexOf("content-length:");
-        return at < 0 ? 0 : got.mid(at + 15, got.indexOf("\r\n", at) - at - 15).trimmed().toInt();
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/fm/hs/fairy/checkit").arg(serverPort()); }
     QByteArray answer, got;

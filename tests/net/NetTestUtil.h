@@ -3,6 +3,7 @@
 
 #include "net/NetWatch.h"
 #include "support/ClosedPort.h"
+#include "support/HttpRequest.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -180,13 +181,7 @@ struct Responder {
                 auto buf = std::make_shared<QByteArray>();
                 QObject::connect(s, &QTcpSocket::readyRead, [this, s, buf]() {
                     *buf += s->readAll();
-                    const int head = buf->indexOf("\r\n\r\n");
-                    if (head < 0)
-                        return;
-                    const QByteArray lower = buf->left(head).toLower();
-                    const int cl = lower.indexOf("content-length:");
-                    const int len = cl < 0 ? 0 : lower.mid(cl + 15, lower.indexOf("\r\n", cl) - cl - 15).trimmed().toInt();
-                    if (buf->size() < head + 4 + len)
+                    if (z7test::wholeHttpRequest(*buf) < 0)
                         return;
                     request = *buf;
                     requests << *buf;

@@ -1101,6 +1101,18 @@ void DayDesk::bookCashSale(const std::vector<LedgerLine> &lines, const QString &
     desk->koCancel(QStringLiteral("test"));
 }
 
+void DayDesk::bookPaidWhole(const QString &what, const std::vector<LedgerLine> &lines, Money total, bool byCard)
+{
+    if (!byCard) {
+        bookCashSale(lines, what);
+        return;
+    }
+    const ByKind k{0, total, 0, 0};
+    checkReceipt(what, total, k, 0, 0, false);
+    bookSale(what, lines, total, k, 0);
+    desk->koCancel(QStringLiteral("test"));
+}
+
 // A sale just registered: into the ledger with its VAT by rate, which is set
 // against the journal's tax records and the tape.
 void DayDesk::bookSale(const QString &what, const std::vector<LedgerLine> &lines, Money total, const ByKind &paid,

@@ -218,6 +218,9 @@ private:
     [[nodiscard]] QString keyCash(const QString &what);
     [[nodiscard]] QString payInCash(const std::vector<LedgerLine> &lines, const QString &what);
     void bookCashSale(const std::vector<LedgerLine> &lines, const QString &what);
+    // A receipt registered paid whole by card (by kind 2) or in cash: checked
+    // and booked.
+    void bookPaidWhole(const QString &what, const std::vector<LedgerLine> &lines, Money total, bool byCard);
     void bookSale(const QString &what, const std::vector<LedgerLine> &lines, Money total, const ByKind &paid, Money okr);
     int rounding = 0;  // 0 none, 1 the first variant of roubles down, 2 any other
     CashRounding okrSet;  // the cash rounding set

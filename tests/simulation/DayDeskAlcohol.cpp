@@ -124,14 +124,7 @@ QString DayDesk::alcoholRun(const Step &s)
         same(&faults, QStringLiteral("the bottles of the receipt's cheque"),
              chequeMarks(d.peer.requests.last().body).join(QLatin1Char(' ')), marks.join(QLatin1Char(' ')));
     const QString what = QStringLiteral("the receipt with bottles");
-    if (byCard) {
-        const ByKind k{0, total, 0, 0};
-        checkReceipt(what, total, k, 0, 0, false);
-        bookSale(what, lines, total, k, 0);
-        desk->koCancel(QStringLiteral("test"));
-    } else {
-        bookCashSale(lines, what);
-    }
+    bookPaidWhole(what, lines, total, byCard);
     return QString();
 }
 

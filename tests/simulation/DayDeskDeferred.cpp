@@ -205,14 +205,7 @@ QString DayDesk::deferredRun(const Step &s)
     same(&faults, QStringLiteral("the deferred receipt's cheques to the transport module"), d.peer.requests.size(),
          sent + 1);
     const QString what = QStringLiteral("the deferred receipt");
-    if (byCard) {
-        const ByKind k{0, total, 0, 0};
-        checkReceipt(what, total, k, 0, 0, false);
-        bookSale(what, lines, total, k, 0);
-        desk->koCancel(QStringLiteral("test"));
-    } else {
-        bookCashSale(lines, what);
-    }
+    bookPaidWhole(what, lines, total, byCard);
     return QString();
 }
 
