@@ -874,8 +874,16 @@ TEST_F(JrnCopy, HostileQueueFolder)
                  }
                  const bool numbered = next == 0 || c.nextTransaction() == next + 2;
                  next = c.nextTransaction();
-                 return sent && queue(c).isEmpty() && numbered
-                        && z7test::readBytes(q + "httptrans.next.txt") == QByteArray::number(next);
+                 // The copy for others is replaced whole where a file, a link
+                 // or a pipe lay; a device or a folder laid at its name stays
+                 // (told in the log) and is never read here: a device may
+                 // read without end.
+                 const QFileInfo copy(q + "httptrans.next.txt");
+                 QFile copied(copy.filePath());
+                 const bool copyHolds = (copy.exists() && !copy.isFile())
+                                        || (copy.isFile() && copied.open(QIODevice::ReadOnly)
+                                            && copied.read(64) == QByteArray::number(next));
+                 return sent && queue(c).isEmpty() && numbered && copyHolds;
              },
              [&] {
                  QByteArray all;
