@@ -248,6 +248,9 @@ QString DayDesk::play(const Day &day)
 
 QString DayDesk::runStep(const Step &s)
 {
+    // The lines a step keys are its own: they go with the step, and a
+    // start after it finds none.
+    keyed = KeyedReceipt();
     QString e;
     switch (s.kind) {
     case Kind::Sale: e = sale(s); break;
@@ -318,6 +321,7 @@ QString DayDesk::runStep(const Step &s)
     case Kind::Advance: e = sale(s); break;
     case Kind::Count: break;
     }
+    keyed = KeyedReceipt();
     return e;
 }
 
