@@ -645,7 +645,6 @@ public:
 public slots:
     void slViborTov(QString key, int row);
 
-
     // ---- Desk screen: construction, layout and pop-up windows (TellorScreen.cpp) ----
 public:
     QWidget *kiNamToWid(const QString &name) const;
@@ -766,7 +765,6 @@ private:
     static int captionGap(const QLabel *caption, const QWidget *value);
     void valZakr(const Widget &w);
     void deskFocus();
-
 
     // ---- Payment model, register choice and the total (TellorPay*.cpp, TellorItog*.cpp) ----
 public:
@@ -1605,9 +1603,7 @@ public:
     [[nodiscard]] bool sbpSettledFor(int kind);
     // The cashier told at the opening of a receipt back with such a code.
     void tellSbpLeftAsked();
-    // Whether the open receipt may be cancelled as far as the bank goes:
-    // false (the cashier told to settle the code at the SBP key first)
-    // while it holds such a code, which the buyer may have paid.
+    // cancelSettled's part for the bank (the code settled at the SBP key).
     [[nodiscard]] bool sbpLetsCancel(const QString &title);
 
     // Copies on the additional printers.
@@ -1740,10 +1736,8 @@ public:
     // recall), 2 taken (the marks reported, the receipt saved: its cancel
     // recalls the cheque), 1 refused (told).
     [[nodiscard]] int egaisLeftSent(const QString &title, bool cancel = false);
-    // Whether the open receipt may be cancelled as far as the module goes:
-    // with the mark, the cashier asked (ask) whether the module took the
-    // cheque, which settles it; false (told what to do) when the mark stays:
-    // not asked, the EGAIS of the desk not working, or the answer not saved.
+    // cancelSettled's part for the module: false while the mark stays (not
+    // asked, the desk's EGAIS not working, or the answer not saved).
     [[nodiscard]] bool egaisLetsCancel(const QString &title, bool ask);
     // Promotions.
     [[nodiscard]] int testSkdAct();
@@ -2002,9 +1996,5 @@ public:
     QString dostVnesDone;
     FocusWatch focusWatch;  // last, so that it goes first
 };
-
-
-
-
 
 #endif
