@@ -122,6 +122,13 @@ int Tellor::koSumSupNalFr()
     // A receipt over two registers is due what its parts are due, each
     // rounded on its own (supNalParts).
     const int t = nalDueParts(mode, &Tellor::nalDue);
+    // A rounding up can carry the total of a receipt at the maximum past
+    // what a receipt may hold: no amount can pay it, so say why.
+    if (qint64(t) > JrnCurCh::maxChekSum) {
+        outVonError(1, QStringLiteral("Сумма чека с округлением %1 превышает максимально допустимую (%2).")
+                           .arg(QString::number(t / 100.0, 'f', 2), QString::number(JrnCurCh::maxChekSum / 100.0, 'f', 2)));
+        return 1;
+    }
     if (a < t) {
         outVonError(1, QStringLiteral("Введённая сумма меньше суммы чека."));
         return 1;

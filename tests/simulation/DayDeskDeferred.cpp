@@ -294,6 +294,24 @@ QString DayDesk::deferredCash(const Step &s)
     };
     const int before = count();
     const int lastChek = fr.r.lastChek;
+    if (due > Ledger::receiptMax) {
+        // A rounding up past what a receipt may hold: no amount the cashier
+        // can type pays it; the most he can is refused by what it would be.
+        typeKeys(Ledger::money(Ledger::receiptMax) + QStringLiteral(" SUPNALFR"));
+        const QString told = QStringLiteral("Сумма чека с округлением %1 превышает максимально допустимую (%2).")
+                                 .arg(Ledger::money(due), Ledger::money(Ledger::receiptMax));
+        if (!err().contains(told))
+            faults << QStringLiteral("the deferred cash receipt rounded past the maximum: told «%1», not «%2»")
+                          .arg(err(), told);
+        if (desk->pjcc->getRecCount() == 0)
+            faults << QStringLiteral("the deferred cash receipt rounded past the maximum is closed");
+        same(&faults, QStringLiteral("the deferred cash receipt rounded past the maximum: the register's receipts"),
+             fr.r.lastChek, lastChek);
+        same(&faults, QStringLiteral("the deferred cash receipt rounded past the maximum: the journal's deferred cash receipts"),
+             count(), before);
+        desk->koCancel(QStringLiteral("test"));
+        return QString();
+    }
     QFile::remove(fr.tapePath());
     typeKeys(Ledger::money(received) + QStringLiteral(" SUPNALFR"));
     if (!err().isEmpty())
