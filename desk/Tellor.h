@@ -870,6 +870,8 @@ public:
     // (its copy for the register a cancellation) is gone when the journal
     // has the cancellation, or is open again as before it.
     void otmRegBack();
+    // The opening's settling of what a cut left: cash documents, cancellations, receipts.
+    void regBackAtOpening();
     // Whether the journal's last cancellation ends with this end record and
     // is among its records from `from` on (those before were there as the
     // cancellation began).
@@ -1011,11 +1013,9 @@ public:
     // terminal to reverse), goes from the receipt in the same save as the
     // terminal's cancel.
     [[nodiscard]] virtual bool otmLastOprKreKrt(bool cancel, bool emergency, bool strikeOut = false);
-    // The terminal approved another amount than summa: cancelled there, the
-    // cashier told; 2.
+    // The terminal approved another amount than summa: cancelled there, told; 2.
     [[nodiscard]] int otherAmount(int kind, int summa, int approved, const QString &title);
-    // The receipt's slips and reference numbers of a card operation that
-    // the terminal cancelled are marked cancelled.
+    // The slips and reference numbers of a card operation cancelled there, so marked.
     void markCardOprCancelled();
     [[nodiscard]] bool testKreKrt(bool main);
     void setFrForPp();

@@ -219,13 +219,7 @@ bool Tellor::otkr(int nom, QWidget *parent)
     lastTellor.sprava = kasPravaStr;
 
     // 6. Receipts left in registration, a cash in or out first.
-    vvdRegBack();
-    otmRegBack();
-    testChekPriOtkr(0);
-    testChekPriOtkr(1);
-    // What is left in memory is on the disk as well; it is loaded back at the end.
-    if (pjcc->getRecCount() > 0)
-        pjcc->clear();
+    regBackAtOpening();
 
     // 7. Main register.
     frRc = testFrTape(title, true, kasWin);
@@ -468,6 +462,17 @@ bool Tellor::otkr(int nom, QWidget *parent)
     // 30.
     SysLoad::logText(QStringLiteral("Tellor::/otkr: %1 %2").arg(sfpBarOk).arg(keyLock));
     return true;
+}
+
+void Tellor::regBackAtOpening()
+{
+    vvdRegBack();
+    otmRegBack();
+    testChekPriOtkr(0);
+    testChekPriOtkr(1);
+    // What is left in memory is on the disk as well; it is loaded back at the end.
+    if (pjcc->getRecCount() > 0)
+        pjcc->clear();
 }
 
 void Tellor::otkrChekBack()

@@ -90,10 +90,7 @@ protected:
         desk->pjcc->clear();
         desk->chekStat = 0;
         clearError();
-        desk->vvdRegBack();
-        desk->otmRegBack();
-        desk->testChekPriOtkr(0);
-        desk->pjcc->clear();
+        desk->regBackAtOpening();
         desk->otkrChekBack();
         clearError();
         ASSERT_GT(desk->pjcc->getRecCount(), 0) << "the receipt is back open";

@@ -287,10 +287,7 @@ protected:
         desk->pjcc->clear();
         desk->chekStat = 0;
         clearError();
-        desk->vvdRegBack();
-        desk->otmRegBack();
-        desk->testChekPriOtkr(0);
-        desk->pjcc->clear();
+        desk->regBackAtOpening();
     }
 
     // A first receipt, paid in cash: it opens the shift's journal and puts

@@ -119,12 +119,7 @@ void DayDesk::reopen()
     signIn();
     desk->pjcc->clear();
     desk->chekStat = 0;
-    desk->vvdRegBack();
-    desk->otmRegBack();
-    desk->testChekPriOtkr(0);
-    if (dfr)
-        desk->testChekPriOtkr(1);
-    desk->pjcc->clear();
+    desk->regBackAtOpening();
     ASSERT_NO_FATAL_FAILURE(journalSignIn());
     if (termOn) {
         // The terminal is linked again, as the sales' opening tests it.
