@@ -63,6 +63,23 @@ qint64 priceOf(int i)
     return 100 + i % 100000;
 }
 
+// The scanner's end key and the events it posted handled: the timed part of
+// a scan.
+void endKey(QWidget* kasWin)
+{
+    QTest::keyClick(kasWin, Qt::Key_F35);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+// The same for the scans the figures are taken from (not those of the first
+// receipt, which warms up), a function of its own so that a profile can take
+// them alone: valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*countedEndKey*' build/z7bench --quick --only=program
+__attribute__((noinline)) void countedEndKey(QWidget* kasWin)
+{
+    endKey(kasWin);
+}
+
 class DeskProgram : public BenchProgram
 {
 public:
@@ -70,7 +87,7 @@ public:
 
 
     // One scan: the barcode's digits, then the scanner's end key, timed.
-    bool scan(const QString& bar, double* wallNs, double* cpuNs)
+    bool scan(const QString& bar, bool counted, double* wallNs, double* cpuNs)
     {
         for (const QChar c : bar)
             QTest::keyClick(desk->kasWin, char(c.unicode()));
@@ -78,9 +95,10 @@ public:
         QElapsedTimer t;
         const double c0 = threadCpuNs();
         t.start();
-        QTest::keyClick(desk->kasWin, Qt::Key_F35);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        if (counted)
+            countedEndKey(desk->kasWin);
+        else
+            endKey(desk->kasWin);
         *wallNs = double(t.nsecsElapsed());
         *cpuNs = threadCpuNs() - c0;
         return desk->pjcc->getRecCount() > before;
@@ -180,7 +198,7 @@ bool deskProgramScan(int n, int receipts)
                 i = pickGoods(&rnd, n);
             sold.insert(i);
             sum += priceOf(i);
-            if (!p.scan(goodsBarcode(i), &wall[l], &cpu[l])) {
+            if (!p.scan(goodsBarcode(i), round > 0, &wall[l], &cpu[l])) {
                 std::printf("   line %d (%s) did not come: %s; %d records\n", l + 1, goodsBarcode(i).toUtf8().constData(),
                             p.lastError().toUtf8().constData(), p.records());
                 right = false;

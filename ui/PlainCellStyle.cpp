@@ -243,8 +243,27 @@ void PlainCellStyle::drawGridBeside(const QStyleOptionViewItem *v, QPainter *pai
     // with (a style sheet's among them); the lines lie one pixel beyond the
     // cell's rectangle, the corner below and right of it in both, so the
     // cells of a row and of a column together draw each line whole.
-    const QColor color = QColor::fromRgba(gridColour(table, v));
+    const QRgb rgb = gridColour(table, v);
     const QRect &r = v->rect;
+    // An opaque line on the window's own pixels, the cell and both its lines
+    // drawn there whole, is set pixel by pixel as the fill would set it: the
+    // raster engine fills the right line a row of one pixel at a time.
+    QRect at, shown;
+    const QImage *image =
+        qAlpha(rgb) == 255 ? windowImage(painter, QRect(r.left(), r.top(), r.width() + 1, r.height() + 1), &at, &shown)
+                           : nullptr;
+    if (image && shown == at) {
+        auto *bits = const_cast<uchar *>(image->constBits());
+        const qsizetype stride = image->bytesPerLine();
+        const QRgb pixel = image->format() == QImage::Format_RGB32 ? (rgb | 0xff000000u) : qPremultiply(rgb);
+        const int right = at.right(), bottom = at.bottom();
+        for (int y = at.top(); y <= bottom; ++y)
+            reinterpret_cast<QRgb *>(bits + y * stride)[right] = pixel;
+        QRgb *line = reinterpret_cast<QRgb *>(bits + bottom * stride);
+        std::fill(line + at.left(), line + right, pixel);
+        return;
+    }
+    const QColor color = QColor::fromRgba(rgb);
     painter->fillRect(QRect(r.right() + 1, r.top(), 1, r.height() + 1), color);
     painter->fillRect(QRect(r.left(), r.bottom() + 1, r.width(), 1), color);
 }

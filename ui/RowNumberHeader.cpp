@@ -150,13 +150,11 @@ bool RowNumberHeader::lookOf(const QPainter *painter, const QRect &rect, int sec
     const int visual = visualIndex(section);
     if (visual < 0)
         return false;
-    int firstShown = 0;
-    while (firstShown < count() && isSectionHidden(logicalIndex(firstShown)))
-        ++firstShown;
-    int lastShown = count() - 1;
-    while (lastShown >= 0 && isSectionHidden(logicalIndex(lastShown)))
-        --lastShown;
-    const bool first = visual == firstShown, last = visual == lastShown;
+    // First and last as Qt's own section drawing tells them, by the
+    // section's place in the header's length (hidden sections take none),
+    // not by walking the hidden rows after the receipt's last one.
+    const int size = sectionSize(section), start = sectionPosition(section);
+    const bool first = size > 0 && start == 0, last = size > 0 && start + size == length();
     const bool reverse = o == Qt::Horizontal && isRightToLeft();
     const bool prev = visual > 0 && selected(logicalIndex(visual - 1));
     const bool next = visual + 1 < count() && selected(logicalIndex(visual + 1));
