@@ -338,10 +338,13 @@ void JrnCurChTab::outCurChek(int sel)
         r = lastRedraw.end;
     } else {
         chek->rowToRec.clear();
+        chek->rowToRec.reserve(cnt + 1);
     }
     bool repeatable = true;
     bool kra = false;
     int ktn = 0, ktnInv = 0;
+    // The table's rows and columns, read again after a row is written.
+    int tableRows = table->rowCount(), tableCols = table->columnCount();
     for (int i = 0; i < cnt && !repeat; ++i) {
         const int op = j.getOper(recs.at(i));
         TabWidView::KopToTabView *kv = tabView->getKopToTabView(op);
@@ -384,13 +387,16 @@ void JrnCurChTab::outCurChek(int sel)
             const DrawnRow &d = drawn[r];
             if (d.used > 0 && d.kv == kv && d.ktn == ktn && d.ktnInv == ktnInv && d.kra == kra
                 && d.chosen == rowChosen && d.rec.size() == len
-                && std::memcmp(d.rec.constData(), recs.bytes(i), size_t(len)) == 0 && stillShown(r))
+                && std::memcmp(d.rec.constData(), recs.bytes(i), size_t(len)) == 0
+                && stillShown(r, tableRows, tableCols))
                 used = d.used;
         }
         if (used == 0) {
             // A record of its own for the cells: what they are given may be kept.
             const QByteArray own(recs.bytes(i), len);
             used = outRow(r, own, kv);
+            tableRows = table->rowCount();
+            tableCols = table->columnCount();
             if (drawn.size() < r + used)
                 drawn.resize(r + used);
             DrawnRow &d = drawn[r];
@@ -492,10 +498,10 @@ bool JrnCurChTab::fromRecordOnly(TabWidView::KopToTabView *kv)
     return ok;
 }
 
-bool JrnCurChTab::stillShown(int row) const
+bool JrnCurChTab::stillShown(int row, int rows, int cols) const
 {
     const DrawnRow &d = drawn[row];
-    return !d.changed && row + d.used <= table->rowCount() && d.cols == table->columnCount();
+    return !d.changed && row + d.used <= rows && d.cols == cols;
 }
 
 void JrnCurChTab::putCell(int row, ColViewToFld *c, const QString &text)

@@ -86,8 +86,9 @@ private:
     // True when every column of the view is drawn from the record and its
     // marks alone (no discount, setting or receipt state in it).
     bool fromRecordOnly(TabWidView::KopToTabView *kv);
-    // True when row still shows what it was drawn with.
-    bool stillShown(int row) const;
+    // True when row still shows what it was drawn with, in a table of rows
+    // and cols.
+    bool stillShown(int row, int rows, int cols) const;
     // The table's model changed from outside this view: the cells of rows
     // first to last, or (first < 0) its rows and columns themselves.
     void changedOutside(int first, int last);
