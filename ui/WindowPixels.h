@@ -25,6 +25,16 @@ inline bool samePixels(const QImage &image, const QRect &at, const QImage &under
     return true;
 }
 
+// The rectangle lies within one of the region's: within the region, told
+// without a region made (most drawings are cut to one rectangle).
+inline bool withinOneRect(const QRegion &region, const QRect &rect)
+{
+    for (const QRect &r : region)
+        if (r.contains(rect))
+            return true;
+    return false;
+}
+
 // The window's image a widget's painter draws rect on, where (at), and the
 // part of it drawn (shown: the whole, or the one rectangle the drawing is
 // cut to); null when the painter draws anywhere else or otherwise.
@@ -49,11 +59,14 @@ inline QImage *windowImage(const QPainter *painter, const QRect &rect, QRect *at
     *at = rect.translated(qRound(tf.dx()), qRound(tf.dy()));
     if (at->isEmpty() || !image->rect().contains(*at))
         return nullptr;
-    if (painter->hasClipping() && !(QRegion(rect) - painter->clipRegion()).isEmpty())
-        return nullptr;
+    if (painter->hasClipping()) {
+        const QRegion clip = painter->clipRegion();
+        if (!withinOneRect(clip, rect) && !(QRegion(rect) - clip).isEmpty())
+            return nullptr;
+    }
     *shown = *at;
     const QRegion system = engine->systemClip();
-    if (!system.isEmpty() && !(QRegion(*at) - system).isEmpty()) {
+    if (!system.isEmpty() && !withinOneRect(system, *at) && !(QRegion(*at) - system).isEmpty()) {
         const QRegion part = system & *at;
         if (part.rectCount() != 1)
             return nullptr;
