@@ -1586,10 +1586,10 @@ public:
     QString vzvRrnText;
 
     // SBP payment.
-    [[nodiscard]] int koSbp(int kind, int summa);
+    [[nodiscard]] int koSbp(int kind, qint64 summa);
     // Runs the SBP component for summa; paid, the receipt holds the payment
     // record `paid`.
-    [[nodiscard]] int oplSbp(int summa, const QByteArray &paid);
+    [[nodiscard]] int oplSbp(qint64 summa, const QByteArray &paid);
     QString sbpErrText;
     // A receipt back after a restart with the mark of an SBP code whose
     // wait never ended (TellorSbpAsked.cpp): the bank asked about it. The

@@ -12,7 +12,7 @@
 #include "journal/JrnCurCh.h"
 #include "settings/NastrTerm.h"
 
-int Tellor::koSbp(int kind, int summa)
+int Tellor::koSbp(int kind, qint64 summa)
 {
     pjcc->tovReport();
     // A code shown to the buyer before a restart, its answer lost: the bank
@@ -64,7 +64,7 @@ int Tellor::koSbp(int kind, int summa)
     return koItog(QStringLiteral("koSbp:"), false, true);
 }
 
-int Tellor::oplSbp(int summa, const QByteArray &paid)
+int Tellor::oplSbp(qint64 summa, const QByteArray &paid)
 {
     sbpErrText.clear();
     const int type = pjcc && jrn ? jrn->getChekType(pjcc->getRec(0)) : 0;

@@ -25,11 +25,11 @@ QString moneyText(qint64 kop)
 int Tellor::sbpLeftAsked(int kind)
 {
     QString id;
-    int sum = 0;
+    qint64 sum = 0;
     if (RfbSbpParm::markAt(pjcc, &id, &sum) < 0)
         return -1;
     const QString title = QStringLiteral("Оплата по СБП.");
-    const QString amount = moneyText(qMax(sum, 0));
+    const QString amount = moneyText(qMax(sum, qint64(0)));
     SysLoad::logErrT(QStringLiteral("Tellor::sbpLeftAsked: %1 %2").arg(id, amount));
     if (!prfbsbpparm || sum < 0) {
         outError(1, title,
@@ -77,32 +77,32 @@ bool Tellor::sbpSettledFor(int kind)
     if (kind >= 2 && kind <= 4 && isSbpKind(kind))
         return true;
     QString id;
-    int sum = 0;
+    qint64 sum = 0;
     if (RfbSbpParm::markAt(pjcc, &id, &sum) < 0)
         return true;
     SysLoad::logErrT(QStringLiteral("Tellor::sbpSettledFor: %1 %2").arg(kind).arg(id));
     outError(1, QStringLiteral("Оплата"),
              QStringLiteral("Оплата по СБП на сумму %1 могла пройти до сбоя питания. Сначала нажмите клавишу СБП: "
                             "касса проверит оплату в банке. Оплата не принята.")
-                 .arg(moneyText(qMax(sum, 0))));
+                 .arg(moneyText(qMax(sum, qint64(0)))));
     return false;
 }
 
 void Tellor::tellSbpLeftAsked()
 {
-    int sum = 0;
+    qint64 sum = 0;
     if (RfbSbpParm::markAt(pjcc, nullptr, &sum) < 0)
         return;
     outError(1, QStringLiteral("Вход в режим продаж"),
              QStringLiteral("Оплата по СБП на сумму %1 могла пройти до сбоя питания. Нажмите клавишу СБП: касса "
                             "проверит оплату в банке.")
-                 .arg(moneyText(qMax(sum, 0))));
+                 .arg(moneyText(qMax(sum, qint64(0)))));
 }
 
 bool Tellor::sbpLetsCancel(const QString &title)
 {
     QString id;
-    int sum = 0;
+    qint64 sum = 0;
     if (RfbSbpParm::markAt(pjcc, &id, &sum) < 0)
         return true;
     SysLoad::logErrT(QStringLiteral("Tellor::sbpLetsCancel: %1 не урегулирован, чек не отменён").arg(id));
@@ -113,6 +113,6 @@ bool Tellor::sbpLetsCancel(const QString &title)
                              : QStringLiteral("Касса не может спросить о ней банк: проверьте оплату в банке.");
     outError(1, title,
              QStringLiteral("Оплата по СБП на сумму %1 могла пройти до сбоя питания: чек не отменён.\n%2")
-                 .arg(moneyText(qMax(sum, 0)), todo));
+                 .arg(moneyText(qMax(sum, qint64(0))), todo));
     return false;
 }

@@ -79,12 +79,12 @@ bool RfbSbp::isQrId(const QString &id)
     return form.match(id).hasMatch();
 }
 
-int RfbSbp::toSumRub(const QString &amount)
+qint64 RfbSbp::toSumRub(const QString &amount)
 {
     QString t = amount.trimmed();
     // Only an optional minus, digits and at most two decimals, with one digit at least.
     static const QRegularExpression form(QStringLiteral("^-?[0-9]*(\\.[0-9]{0,2})?$"));
-    int n = -1;
+    qint64 n = -1;
     if (form.match(t).hasMatch() && t.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
         if (!t.contains(QLatin1Char('.')))
             t += QStringLiteral(".00");
@@ -93,7 +93,7 @@ int RfbSbp::toSumRub(const QString &amount)
         else if (t.indexOf(QLatin1Char('.')) == t.size() - 2)
             t += QLatin1Char('0');
         bool ok = false;
-        n = QString(t).remove(QLatin1Char('.')).toInt(&ok);
+        n = QString(t).remove(QLatin1Char('.')).toLongLong(&ok);
         if (!ok || n < 0)
             n = -1;
     }
@@ -106,7 +106,7 @@ QByteArray RfbSbp::getQrBmpPayLoad(int scale)
     return qr->getGeneratedQRCode(payload, scale);
 }
 
-int RfbSbp::sbpOpl(const QString &text, int summa)
+int RfbSbp::sbpOpl(const QString &text, qint64 summa)
 {
     if (dbg)
         qDebug() << "RfbSbp::sbpOpl:" << text << summa;
@@ -118,7 +118,7 @@ int RfbSbp::sbpOpl(const QString &text, int summa)
     return rc != 0 ? rc : rplGetQr();
 }
 
-void RfbSbp::restore(const QString &id, int summa, const QString &load)
+void RfbSbp::restore(const QString &id, qint64 summa, const QString &load)
 {
     qrId = id;
     sumKop = summa;

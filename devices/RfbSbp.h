@@ -25,7 +25,7 @@ public:
 
     [[nodiscard]] int init(const QString &merchantId, const QString &key, bool test, int msgLevel);
     // Registers a QR code for the sum (text "123.45" and kopecks).
-    [[nodiscard]] int sbpOpl(const QString &sumText, int summa);
+    [[nodiscard]] int sbpOpl(const QString &sumText, qint64 summa);
     // One payment query of the registered QR code.
     [[nodiscard]] int getPay();
     // Queries every five seconds while the payment is not made.
@@ -33,7 +33,7 @@ public:
     // The code registered before a restart, to be asked about again: its
     // identity, sum and payload (empty when not known); the last payment
     // reply forgotten.
-    void restore(const QString &id, int summa, const QString &load);
+    void restore(const QString &id, qint64 summa, const QString &load);
 
     QString getPayLoad() const { return payload; }
     QString getQrUrl() const { return qrUrl; }
@@ -53,9 +53,9 @@ public:
     // The local time plus hours and minutes, with the terminal's own UTC
     // offset: "yyyy-MM-ddTHH:mm:ss+hh:mm".
     static QString creExpirationDate(int hours, int minutes);
-    // Kopecks of an amount text; -1 when it is no amount of at most two
-    // decimals.
-    [[nodiscard]] static int toSumRub(const QString &amount);
+    // Kopecks of an amount text, in 64 bits; -1 when it is no amount of at
+    // most two decimals or does not fit.
+    [[nodiscard]] static qint64 toSumRub(const QString &amount);
     static QString setItem(const QString &key, const QString &value, const QString &sep);
     // Whether a text is a code's identity of the bank's form: 1 to 64 Latin
     // letters, digits, "-" and "_". The identity is a peer's word that goes
@@ -74,7 +74,7 @@ public:
     // The registered QR code (restored by the owner after a restart).
     QString qrId;
     QString order;
-    int sumKop = 0;
+    qint64 sumKop = 0;
 
 public slots:
     void slOtvet(int code);
@@ -89,7 +89,7 @@ private:
     QString sumText, expiration;
     QString qrStatus, qrExpirationDate, payload, qrUrl, subscriptionId, rplQr;
     QString paymentStatus, payMerchant, payQrId, jsonPay;
-    int payAmount = 0;
+    qint64 payAmount = 0;
     QString lastReply, badField, lastMsgText;
     int lastCode = 0, lastHttpStatus = 0;
     bool answered = false, inProgress = false;

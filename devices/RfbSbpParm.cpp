@@ -97,7 +97,7 @@ namespace {
 const char kMarkHead[] = "СБП: ожидается оплата QR-кода ";
 const char kMarkSum[] = " на сумму ";
 
-QString markText(const QString &qrId, int summa)
+QString markText(const QString &qrId, qint64 summa)
 {
     return QString::fromUtf8(kMarkHead) + qrId + QString::fromUtf8(kMarkSum)
            + TabDsr::int64ToStr(summa, BinFldDsr::SUMMA, QString()).trimmed();
@@ -133,7 +133,7 @@ void RfbSbpParm::loadLast()
     if (parts.size() < 3)
         return;
     bool ok = false;
-    const int sum = parts.at(2).toInt(&ok);
+    const qint64 sum = parts.at(2).toLongLong(&ok);
     if (!ok)
         return;
     rfbSbp->qrId = parts.at(0);
@@ -150,7 +150,7 @@ QString RfbSbpParm::lastPayload(const QString &qrId) const
     return parts.size() >= 4 && parts.at(0) == qrId ? parts.at(3) : QString();
 }
 
-int RfbSbpParm::markAt(JrnCurCh *c, QString *qrId, int *summa)
+int RfbSbpParm::markAt(JrnCurCh *c, QString *qrId, qint64 *summa)
 {
     if (!c || !jrn)
         return -1;
@@ -169,7 +169,7 @@ int RfbSbpParm::markAt(JrnCurCh *c, QString *qrId, int *summa)
         if (qrId)
             *qrId = t.mid(head.size(), at - head.size());
         if (summa)
-            *summa = ok ? int(sum) : -1;
+            *summa = ok ? sum : -1;
         return i;
     }
     return -1;
@@ -188,7 +188,7 @@ bool RfbSbpParm::putMark()
     const int n = chek->putRec(jrn->creTXT(QStringLiteral("PPERR"), text));
     // The mark must read back whole: one cut short would name another code.
     QString id;
-    int sum = 0;
+    qint64 sum = 0;
     const bool whole = n >= 0 && markAt(chek, &id, &sum) == n && id == rfbSbp->qrId && sum == rfbSbp->sumKop;
     if (whole && chek->toFile())
         return true;
@@ -198,7 +198,7 @@ bool RfbSbpParm::putMark()
     return false;
 }
 
-int RfbSbpParm::sbpOpl(int summa, JrnCurCh *ch, QWidget *parent, const QByteArray &paid)
+int RfbSbpParm::sbpOpl(qint64 summa, JrnCurCh *ch, QWidget *parent, const QByteArray &paid)
 {
     if (initRez != 0)
         return initRez;
@@ -225,7 +225,7 @@ int RfbSbpParm::sbpSettle(JrnCurCh *ch, QWidget *parent, const QByteArray &paid)
     if (initRez != 0)
         return initRez;
     QString id;
-    int sum = 0;
+    qint64 sum = 0;
     if (markAt(ch, &id, &sum) < 0 || sum < 0)
         return 16;
     chek = ch;

@@ -46,7 +46,7 @@ public:
     // progress window (may be null). Paid, the receipt takes the bank's slip,
     // its answer and the payment record `paid` (when given) in one write;
     // not paid, the bank's last answer.
-    [[nodiscard]] int sbpOpl(int summa, JrnCurCh *chek, QWidget *parent, const QByteArray &paid = QByteArray());
+    [[nodiscard]] int sbpOpl(qint64 summa, JrnCurCh *chek, QWidget *parent, const QByteArray &paid = QByteArray());
     // The receipt back after a restart with the mark of a code whose wait
     // never ended: the bank asked about that code. Paid: 0, the receipt as
     // sbpOpl leaves a paid one; declined: 108, the mark settled; not paid
@@ -55,7 +55,7 @@ public:
     [[nodiscard]] int sbpSettle(JrnCurCh *chek, QWidget *parent, const QByteArray &paid = QByteArray());
     // The receipt's mark of a code left waiting: its place (-1 none), with
     // the code's identity and sum.
-    static int markAt(JrnCurCh *chek, QString *qrId = nullptr, int *summa = nullptr);
+    static int markAt(JrnCurCh *chek, QString *qrId = nullptr, qint64 *summa = nullptr);
     // Whether a result leaves the mark in the receipt: the bank's word on
     // the code not known.
     static bool markKept(int code);

@@ -128,7 +128,7 @@ public:
     QByteArray creTxtAlt(const QString &oper, QStringList *lines);
     QByteArray crePsr(const QString &oper, int sposob, qint64 summa);
     QByteArray creSum2Rec(const QString &oper, int summa, const QString &type2, int summa2);
-    QByteArray creSum1Rec(const QString &oper, int summa, int fr);
+    QByteArray creSum1Rec(const QString &oper, qint64 summa, int fr);
     // The receipt's cash rounding (NALOKRRM) with the way it is spread over
     // the lines: `okrOverNotWhole` on the lines that are not whole roubles,
     // `okrOverAll` on every line.

@@ -156,7 +156,7 @@ QByteArray Jrn::creSum2Rec(const QString &oper, int summa, const QString &type2,
     return rec;
 }
 
-QByteArray Jrn::creSum1Rec(const QString &oper, int summa, int fr)
+QByteArray Jrn::creSum1Rec(const QString &oper, qint64 summa, int fr)
 {
     QByteArray rec = newRec(oper);
     TabDsr::int64ToRec(summa, &rec, s1Summa);

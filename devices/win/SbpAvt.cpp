@@ -94,7 +94,7 @@ int SbpAvt::init(int mode)
     return initRez;
 }
 
-int SbpAvt::sbpOpl(int summa, JrnCurCh *chek, QWidget *parent)
+int SbpAvt::sbpOpl(qint64 summa, JrnCurCh *chek, QWidget *parent)
 {
     Q_UNUSED(chek)
     if (initRez != 0 || !dlg)

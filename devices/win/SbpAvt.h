@@ -34,7 +34,7 @@ public:
     // Runs the dialog for the amount in kopecks: 0 confirmed, 5 cancelled,
     // or the init result when that was not 0. The receipt and the parent
     // are not used.
-    [[nodiscard]] virtual int sbpOpl(int summa, JrnCurCh *chek, QWidget *parent);
+    [[nodiscard]] virtual int sbpOpl(qint64 summa, JrnCurCh *chek, QWidget *parent);
     // The text of a result code; it also goes to the messages.
     virtual QString getErrText(int code);
     void lastMsg(int code, const QString &text);

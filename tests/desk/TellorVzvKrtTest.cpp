@@ -814,7 +814,7 @@ TEST_F(TellorVzvKrtTest, ARefundByNumberOfUnknownResultIsNotCancelled)
 class ScriptSbp : public SbpAvt
 {
 public:
-    int sbpOpl(int summa, JrnCurCh *chek, QWidget *) override
+    int sbpOpl(qint64 summa, JrnCurCh *chek, QWidget *) override
     {
         calls << summa;
         if (rc == 0) {
@@ -824,7 +824,7 @@ public:
     }
     QString getErrText(int code) override { return QStringLiteral("СБП ошибка %1").arg(code); }
     int rc = 0;
-    QList<int> calls;
+    QList<qint64> calls;
 };
 
 TEST_F(TellorVzvKrtTest, SbpPaymentCases)
@@ -868,7 +868,7 @@ TEST_F(TellorVzvKrtTest, SbpPaymentCases)
         static_cast<void>(desk->koHandle(QString::fromLatin1(c.word))); // each row is judged by the register and the payment it leaves
         EXPECT_EQ(prn.itogCalls, c.registered ? 1 : 0);
         if (c.registered) {
-            EXPECT_EQ(sbp.calls, QList<int>{50000});
+            EXPECT_EQ(sbp.calls, QList<qint64>{50000});
             EXPECT_EQ(desk->lastErrCode, 0) << desk->lastErrText.toStdString();
             EXPECT_TRUE(journal().contains(QStringLiteral("OPL4")));
             EXPECT_TRUE(journal().contains(QStringLiteral("SBPCHEK")));

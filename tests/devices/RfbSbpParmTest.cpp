@@ -410,3 +410,57 @@ TEST_F(RfbSbpParmTest, ACodeTheDiskDoesNotKeepIsNotShown)
     EXPECT_EQ(gets(), 0);
     EXPECT_EQ(ch->getRecCount(), 0);
 }
+
+// A receipt of 2^31 kopecks and more: the bank is asked for the sum whole,
+// the receipt's mark and the last code's file keep it whole, so that the
+// bank's payment matches after a restart too.
+TEST_F(RfbSbpParmTest, AmountsAroundTwoToTheThirtyFirstKopecks)
+{
+    const struct {
+        qint64 kop;
+        const char *text;
+    } cases[] = {
+        {2147483647LL, "21474836.47"},
+        {2147483648LL, "21474836.48"},
+        {4294967296LL, "42949672.96"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        RfbSbpParm p;
+        ASSERT_EQ(start(p), 0);
+        web.requests.clear();
+        web.queue = {qrReply()};
+        web.answer = payReply("SUCCESS", c.text);
+        // The receipt as the disk holds it while the buyer pays.
+        JrnCurCh *ch = rcpt();
+        QList<QByteArray> waiting;
+        web.onRequest = [&](const QByteArray &req) {
+            if (req.startsWith("GET ") && waiting.isEmpty())
+                for (int i = 0; i < ch->getRecCount(); ++i)
+                    waiting << ch->getRec(i);
+        };
+        ASSERT_EQ(p.sbpOpl(c.kop, ch, nullptr), 0);
+        web.onRequest = nullptr;
+        EXPECT_TRUE(web.requests.first().contains(QByteArray(R"("amount":")") + c.text + "\""));
+        ASSERT_EQ(slip(ch).size(), 8);
+        EXPECT_EQ(slip(ch).at(3), QStringLiteral("Сумма (Руб):          ") + QString::fromLatin1(c.text));
+
+        // A new program run asks about the last code for its sum.
+        RfbSbpParm again;
+        ASSERT_EQ(start(again), 0);
+        EXPECT_EQ(again.execReport(RfbSbpParm::RptName, nullptr, nullptr), 0) << again.getLastMsg().toStdString();
+
+        // The receipt back with the mark, its answer lost: settled as paid.
+        JrnCurCh *back = rcpt();
+        for (const QByteArray &r : qAsConst(waiting))
+            ASSERT_GE(back->putRec(r), 0);
+        QString id;
+        qint64 sum = 0;
+        ASSERT_GE(RfbSbpParm::markAt(back, &id, &sum), 0);
+        EXPECT_EQ(id, QString::fromLatin1(QrId));
+        EXPECT_EQ(sum, c.kop);
+        EXPECT_EQ(again.sbpSettle(back, nullptr), 0);
+        EXPECT_LT(RfbSbpParm::markAt(back), 0);
+        EXPECT_EQ(slip(back).size(), 8);
+    }
+}

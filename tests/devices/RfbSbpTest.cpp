@@ -282,12 +282,54 @@ TEST(RfbSbp, AmountsInKopecks)
 {
     const struct {
         const char *text;
-        int kop;
+        qint64 kop;
     } cases[] = {{"100", 10000}, {"100.5", 10050}, {"123.45", 12345}, {"5.", 500}, {"0.05", 5},
                  {"1.234", -1},  {"abc", -1},      {"", -1},          {"1e+21", -1},
+                 // Past 32 bits, and past 64.
+                 {"21474836.48", 2147483648LL}, {"42949672.96", 4294967296LL},
+                 {"92233720368547758.07", 9223372036854775807LL}, {"92233720368547758.08", -1},
                  // A point followed by a sign or a blank is no amount.
                  {".+5", -1},    {". 8", -1},      {".\t4", -1},      {".-5", -1},
                  {"+5", -1},     {"1 .00", -1},    {".", -1},         {"-", -1}};
     for (const auto &c : cases)
         EXPECT_EQ(RfbSbp::toSumRub(QString::fromLatin1(c.text)), c.kop) << c.text;
+}
+
+// A sum of 2^31 kopecks and more goes to the bank as it is, and the bank's
+// payment of it is this payment: the answer's amount is read in 64 bits and
+// compared to the kopeck.
+TEST_F(RfbSbpTest, AmountsAroundTwoToTheThirtyFirstKopecks)
+{
+    const struct {
+        qint64 kop;
+        const char *text;
+        const char *less; // one kopeck less
+        const char *more; // one kopeck more
+    } cases[] = {
+        {2147483647LL, "21474836.47", "21474836.46", "21474836.48"},
+        {2147483648LL, "21474836.48", "21474836.47", "21474836.49"},
+        {2147483649LL, "21474836.49", "21474836.48", "21474836.50"},
+        {4294967296LL, "42949672.96", "42949672.95", "42949672.97"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        web.requests.clear();
+        web.queue = {ok200(QrReply)};
+        web.answer = payReply("SUCCESS", c.text);
+        ASSERT_EQ(sbp.sbpOpl(QString::fromLatin1(c.text), c.kop), 0);
+        ASSERT_FALSE(web.requests.isEmpty());
+        EXPECT_TRUE(web.requests.first().contains(QByteArray(R"("amount":")") + c.text + "\"")) << web.requests.first().constData();
+        EXPECT_EQ(sbp.sumKop, c.kop);
+        EXPECT_EQ(sbp.getPay(), 0) << "the number";
+        web.answer = payReply("SUCCESS", (QByteArray("\"") + c.text + "\"").constData());
+        EXPECT_EQ(sbp.getPay(), 0) << "the text";
+        for (const char *other : {c.less, c.more}) {
+            web.answer = payReply("SUCCESS", other);
+            EXPECT_EQ(sbp.getPay(), 9) << other;
+        }
+        // The code read back after a restart keeps its sum whole.
+        sbp.restore(sbp.getQrId(), c.kop, QString());
+        web.answer = payReply("SUCCESS", c.text);
+        EXPECT_EQ(sbp.getPay(), 0) << "restored";
+    }
 }

@@ -315,7 +315,7 @@ void DayDesk::checkToldAtStart(const QString &what)
     else if (openingTold.startsWith(QStringLiteral("Вход в режим продаж / Оплата по СБП на сумму "))) {
         // A code the bank registered for the open receipt, its answer lost:
         // the receipt holds its mark, the sum told is the bank's.
-        int marked = 0;
+        qint64 marked = 0;
         same(&faults, what + QStringLiteral(": the receipt told waiting for its SBP code open with the code's mark"),
              open && RfbSbpParm::markAt(desk->pjcc, nullptr, &marked) >= 0, true);
         if (!bank || bank->peer.codes.empty())
