@@ -1,12 +1,7 @@
 #include "BonusServicePeer.h"
 
-#include "support/HttpRequest.h"
-
 #include <QHostAddress>
 #include <QJsonDocument>
-#include <QTcpSocket>
-
-#include <memory>
 #include <set>
 
 namespace sim {
@@ -38,37 +33,8 @@ long long member(const QJsonObject &b, const char *name)
 BonusServicePeer::BonusServicePeer(PartyExchanges *exchanges) : ex(exchanges)
 {
     server.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server, &QTcpServer::newConnection, [this]() {
-        while (QTcpSocket *s = server.nextPendingConnection()) {
-            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            auto buf = std::make_shared<QByteArray>();
-            QObject::connect(s, &QTcpSocket::readyRead, [this, s, buf]() {
-                *buf += s->readAll();
-                if (z7test::wholeHttpRequest(*buf) < 0)
-                    return;
-                const QByteArray req = *buf;
-                buf->clear();
-                const QByteArray line = req.left(req.indexOf("\r\n"));
-                const PartyExchanges::Take t
-                    = ex ? ex->asked(QStringLiteral("the bonus service: ") + QString::fromLatin1(line.left(60)))
-                         : PartyExchanges::Take::Answer;
-                if (t == PartyExchanges::Take::Never) {
-                    s->abort();
-                    return;
-                }
-                requests << req;
-                const QByteArray a = take(req);
-                if (t == PartyExchanges::Take::Silent) {
-                    s->abort();
-                    return;
-                }
-                s->write(a);
-                s->disconnectFromHost();
-                if (ex)
-                    ex->answered();
-            });
-        }
-    });
+    servePeer(&server, ex, QStringLiteral("the bonus service"), &requests,
+              [this](const QByteArray &req) { return take(req); });
 }
 
 QByteArray BonusServicePeer::take(const QByteArray &req)

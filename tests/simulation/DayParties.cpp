@@ -112,30 +112,29 @@ void PartyExchanges::stop()
 
 // ---- The SBP bank ----
 
-SbpBankPeer::SbpBankPeer(PartyExchanges *exchanges, const char *merchantId) : ex(exchanges), merchant(merchantId)
+void servePeer(QTcpServer *server, PartyExchanges *ex, const QString &party, QList<QByteArray> *requests,
+               const std::function<QByteArray(const QByteArray &)> &take)
 {
-    server.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server, &QTcpServer::newConnection, [this]() {
-        while (QTcpSocket *s = server.nextPendingConnection()) {
+    QObject::connect(server, &QTcpServer::newConnection, [=]() {
+        while (QTcpSocket *s = server->nextPendingConnection()) {
             QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             auto buf = std::make_shared<QByteArray>();
-            QObject::connect(s, &QTcpSocket::readyRead, [this, s, buf]() {
+            QObject::connect(s, &QTcpSocket::readyRead, [=]() {
                 *buf += s->readAll();
                 if (z7test::wholeHttpRequest(*buf) < 0)
                     return;
                 const QByteArray req = *buf;
                 buf->clear();
                 const QByteArray line = req.left(req.indexOf("\r\n"));
-                const PartyExchanges::Take t
-                    = ex ? ex->asked(QStringLiteral("the SBP bank: ") + QString::fromLatin1(line.left(60)))
-                         : PartyExchanges::Take::Answer;
+                const PartyExchanges::Take t = ex ? ex->asked(party + QStringLiteral(": ") + QString::fromLatin1(line.left(60)))
+                                                  : PartyExchanges::Take::Answer;
                 if (t == PartyExchanges::Take::Never) {
                     s->abort();
                     return;
                 }
-                requests << req;
+                *requests << req;
                 const QByteArray a = take(req);
-                // The power gone, the connection goes with it; a bank that
+                // The power gone, the connection goes with it; a party that
                 // does not answer keeps it open, the till waiting its time.
                 if (t == PartyExchanges::Take::Silent) {
                     s->abort();
@@ -150,6 +149,12 @@ SbpBankPeer::SbpBankPeer(PartyExchanges *exchanges, const char *merchantId) : ex
             });
         }
     });
+}
+
+SbpBankPeer::SbpBankPeer(PartyExchanges *exchanges, const char *merchantId) : ex(exchanges), merchant(merchantId)
+{
+    server.listen(QHostAddress::LocalHost, 0);
+    servePeer(&server, ex, QStringLiteral("the SBP bank"), &requests, [this](const QByteArray &req) { return take(req); });
 }
 
 QByteArray SbpBankPeer::take(const QByteArray &req)

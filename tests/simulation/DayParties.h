@@ -19,6 +19,7 @@
 #include <QTcpServer>
 
 #include <deque>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -80,6 +81,14 @@ private:
     bool cutCame = false;
     bool stopAfterAnswer = false;
 };
+
+// A loopback peer's server serving the party: each whole request is the
+// party's exchange (named by its first line), kept in `requests` and handed
+// to `take`, whose answer goes back (none: the connection left open, the
+// till waiting its time). The power gone, the request never comes; gone as
+// the party has it, its answer never goes.
+void servePeer(QTcpServer *server, PartyExchanges *ex, const QString &party, QList<QByteArray> *requests,
+               const std::function<QByteArray(const QByteArray &)> &take);
 
 // The SBP bank of the bank's QR API on a loopback port. It registers a code
 // for each registration, the buyer doing with it what the next of `plans`
