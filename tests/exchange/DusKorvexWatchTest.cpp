@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -334,6 +335,20 @@ TEST_F(KorvexWatch, ACrowdedLoadFolderHoldsNoTick)
     std::cout << "the longest pass over 100,000 planted names: " << longest << " ms\n";
 }
 
+namespace {
+
+// The time this thread has run, in ms: what it did itself, whatever else
+// the machine does meanwhile.
+qint64 threadCpuMs()
+{
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0)
+        return -1;
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+} // namespace
+
 // The load a pass finds due takes the listing the watch made off the
 // window's thread: with 100,000 load files without flag planted beside a set
 // of load file and flag, the pass that loads it lists nothing itself: it
@@ -345,24 +360,24 @@ TEST_F(KorvexWatch, TheDueLoadListsNothingOnTheTick)
         return;
     ASSERT_TRUE(writeBytes(dir + "/spr7.txt", "##@@&&$$$CLR NO_TOV\r\n#\r\n$$$REEXEC\r\n"));
     ASSERT_TRUE(writeBytes(dir + "/spr7.flg", ""));
-    // what a listing of the folder costs this thread now (the shorter of two)
+    // What a listing of the folder costs this thread now (the shorter of
+    // two), in the thread's own time: the machine's other work, which
+    // stretches the clock on the wall, leaves it as it is.
     qint64 listing = -1;
     for (int i = 0; i < 2; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const qint64 t = threadCpuMs();
         ASSERT_EQ(ForeignGround::plainFiles(dir, {dk.fnLoad, dk.fnLoadFlag, dk.fnLoadErr}).size(), 100002);
-        listing = listing < 0 ? t.elapsed() : qMin(listing, t.elapsed());
+        listing = listing < 0 ? threadCpuMs() - t : qMin(listing, threadCpuMs() - t);
     }
     QSignalSpy reexec(&dk, &DusKorvex::snReExec);
     qint64 loading = -1;
     QElapsedTimer waited;
     waited.start();
     while (reexec.isEmpty() && waited.elapsed() < 30000) {
-        QElapsedTimer t;
-        t.start();
+        const qint64 t = threadCpuMs();
         dk.testDirChangeLocLds();
         if (!reexec.isEmpty())
-            loading = t.elapsed();
+            loading = threadCpuMs() - t;
         // time for the listing to be done by the next pass, which so waits
         // for it not at all
         QThread::msleep(qMax<qint64>(100, 3 * listing));
