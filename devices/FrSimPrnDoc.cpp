@@ -103,13 +103,13 @@ int FrSimPrn::openChek(int type, int sno)
     if (single) {
         sys = taxSystems;
     } else if (curChek) {
-        // The receipt names its system by its place in the list of systems.
+        // The receipt names its system by its place in the list of systems;
+        // one that names none (its lines under several, or no choice made)
+        // is refused as a receipt of several systems.
         int n = -1;
         if (!curChek->getSystNalogObl(dopFlag, &n))
-            n = -1;
-        const int s = nalogi && n >= 0 && n < nalogi->systBits.size() ? nalogi->systBits.at(n) : 0;
-        if (s & (s - 1))
             return 63;
+        const int s = nalogi && n >= 0 && n < nalogi->systBits.size() ? nalogi->systBits.at(n) : 0;
         if (!(s & taxSystems))
             return 64;
         sys = s;

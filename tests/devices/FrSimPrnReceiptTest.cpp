@@ -79,7 +79,9 @@ TEST_F(FrSimReceipt, PaidTwoItemReceiptPrintsGoodsAndPayments)
 }
 
 // A register simulator with several taxation systems takes a receipt of one
-// of them and refuses one of another.
+// of them and refuses one of another, and one that names no system (bit 0:
+// no record, its choice left to options that name none) as a receipt of
+// several.
 TEST_F(FrSimReceipt, ASimulatorRefusesAReceiptOfAnotherTaxSystem)
 {
     FrSimul3 sim;
@@ -94,11 +96,13 @@ TEST_F(FrSimReceipt, ASimulatorRefusesAReceiptOfAnotherTaxSystem)
     ASSERT_EQ(sim.init(p), 0);
     ASSERT_EQ(sim.taxSystems, 2 | 8);
     struct Case { int bit, rc; };
-    for (const Case &c : {Case{8, 0}, Case{2, 0}, Case{1, 64}, Case{32, 64}}) {
+    for (const Case &c : {Case{8, 0}, Case{2, 0}, Case{1, 64}, Case{32, 64}, Case{0, 63}}) {
         SCOPED_TRACE(c.bit);
         chek.clearServ();
         ASSERT_GE(chek.putRec(header(2)), 0);
-        ASSERT_GE(chek.putRec(j().creSnoRec(QStringLiteral("SNO"), c.bit, 0)), 0);
+        if (c.bit) {
+            ASSERT_GE(chek.putRec(j().creSnoRec(QStringLiteral("SNO"), c.bit, 0)), 0);
+        }
         sim.curChek = &chek;
         EXPECT_EQ(sim.openChek(2, 0), c.rc);
         sim.r.chekStat = 0;
