@@ -314,6 +314,8 @@ QString DayDesk::runStep(const Step &s)
     case Kind::ReturnParts: e = returnParts(s); break;
     // settlement by an advance
     case Kind::Advance: e = sale(s); break;
+    // a tax system other than the day's one
+    case Kind::TaxSystem: e = taxSystemSale(s); break;
     case Kind::Count: break;
     }
     keyed = KeyedReceipt();

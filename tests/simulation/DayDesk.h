@@ -27,6 +27,7 @@
 
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -519,6 +520,14 @@ private:
     [[nodiscard]] QString markAdvance(const std::vector<LedgerLine> &lines);
     void bookAdvance(const QString &what);
     Money advanceMarked = -1;  // the sum of the advance the open receipt is marked with, -1 with none
+
+    // a tax system other than the day's one (DayDeskTax.cpp): the step's
+    // systems in place (none: the day's one)
+    [[nodiscard]] QString taxSystemSale(const Step &s);
+    [[nodiscard]] QString taxTill(const Step *s = nullptr);
+    [[nodiscard]] QString taxSystemPaid(const std::vector<LedgerLine> &lines, int sys, const std::array<int, 2> &depts);
+    [[nodiscard]] QString taxSystemRefused(const std::vector<LedgerLine> &lines, bool several);
+    void checkTaxSystem(const QString &what, const LedgerSale &sale, const std::array<int, 2> &depts);
 
     // a correction receipt (DayDeskCorrection.cpp)
     [[nodiscard]] QString correction(const Step &s);

@@ -729,6 +729,10 @@ QString DayDesk::cutStep(const Step &s)
     QString e = startAgain();
     if (!e.isEmpty())
         return e;
+    // A step's tax systems: the day's one again before the desk opens (the
+    // open receipt takes its system as the register registers it).
+    if (s.kind == Kind::TaxSystem && !(e = taxTill()).isEmpty())
+        return e;
     // The states the step's own power cut took it to after a disk that went
     // on count as the step's, for this cut only.
     std::vector<StepCount::Register> &counted = cut->count->registers;

@@ -88,6 +88,15 @@ void DayDesk::setUpReceipt()
     // and the receipt's tax totals.
     ASSERT_NO_FATAL_FAILURE(taxTables(0));
     ASSERT_NO_FATAL_FAILURE(taxTables(1));
+    // The tax systems' names as the tax model's start fills them: the
+    // receipt's line of its system names it.
+    nl.systNames = QStringList{QStringLiteral("Общая"), QStringLiteral("Упрощенная Доход"),
+                               QStringLiteral("Упрощенная Доход минус Расход"),
+                               QStringLiteral("Единый налог на вмененный доход"),
+                               QStringLiteral("Единый сельскохозяйственный налог"),
+                               QStringLiteral("Патентная система налогообложения")};
+    nl.systNamesChek = QStringList{QStringLiteral("ОСН"), QStringLiteral("УСН ДОХОД"), QStringLiteral("УСН ДОХОД-РАСХОД"),
+                                   QStringLiteral("ЕНВД"), QStringLiteral("ЕСХН"), QStringLiteral("ПАТЕНТ>")};
     ASSERT_TRUE(fk.setReprToFile(js.optFn, 0, QStringLiteral("налоги в журнал"), QStringLiteral("записывать все")));
     skidka = nullptr;
 }

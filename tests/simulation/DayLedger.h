@@ -160,6 +160,7 @@ struct LedgerSale {
     Money settled = 0, settledBack = 0;
     int method = 0;
     Money rounding = 0;  // taken off the lines' sum in cash
+    int system = 1;      // the tax system it was registered under (its bit; the day's the general one)
     bool credit() const { return method == 6; }
     Money returnedTotal() const { return returned[0] + returned[1] + returned[2] + returned[3] + settledBack; }
     // What a return by receipt of lines worth t gives back, by kind and

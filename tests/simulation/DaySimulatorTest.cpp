@@ -341,7 +341,10 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
 // rounded total, a rounding down of 2.50 spread over its lines, and its
 // return, and under a rounding to roubles up a sale paid by kind 3 and the
 // cash handed over, the part by kind 3 taking the total's kopecks and the
-// change given on the total, the rest offered first to kind 4 and refused.
+// change given on the total, the rest offered first to kind 4 and refused;
+// last a receipt under another tax system than the day's, taken from its
+// lines' section, and one of sections under two systems, refused and
+// cancelled.
 sim::Day representativeDay()
 {
     static const char *const steps[] = {
@@ -381,6 +384,8 @@ sim::Day representativeDay()
         "return a=19 b=0",
         "rounding a=800000 b=0",
         "sale 0x1 1x1 kind3+cash a=1500 b=14",
+        "tax-system 0x1 1x2 a=0 b=0",
+        "tax-system 2x1 a=3 b=1",
     };
     sim::Day day;
     for (const char *t : steps) {

@@ -72,7 +72,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // the parties outside the till
                                   "alcohol",
                                   // settlement by an advance
-                                  "advance"};
+                                  "advance",
+                                  // a tax system other than the day's one
+                                  "tax-system"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash", "card+cash"};
 
@@ -330,6 +332,7 @@ rc::Gen<Step> genStep(bool dear)
         {4, genKind(Kind::ReturnParts, false)},
         {4, genKind(Kind::Alcohol, true)},
         {3, genKind(Kind::Advance, true)},
+        {3, genKind(Kind::TaxSystem, true)},
     });
 }
 

@@ -173,6 +173,12 @@ enum class Kind {
                    // alcohol, paid in cash (b even) or by kind 2: the EGAIS cheque goes to the transport module once
     // settlement by an advance
     Advance,       // lines, the advance key (settlement method 3), then paid by `pay`
+    // a tax system other than the day's one
+    TaxSystem,     // the register registered for several systems (a chooses them and another than the general one),
+                   // the receipt's system (b % 4) by its sections: lines of section 1, a line of section 2 under
+                   // another system ((b / 4) odd: the general one; refused, the receipt cancelled) or under the same;
+                   // or by the default value, the general system (refused when the register is not registered for
+                   // it, (b / 4) odd); paid in cash; the day's one system after
     Count
 };
 
