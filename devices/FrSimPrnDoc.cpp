@@ -110,6 +110,8 @@ int FrSimPrn::openChek(int type, int sno)
         if (!curChek->getSystNalogObl(dopFlag, &n))
             return 63;
         const int s = nalogi && n >= 0 && n < nalogi->systBits.size() ? nalogi->systBits.at(n) : 0;
+        if (s & (s - 1))
+            return 63;
         if (!(s & taxSystems))
             return 64;
         sys = s;
