@@ -448,6 +448,7 @@ private:
     int termMadeSlipless = 0;
     size_t termStepFrom = 0;  // the terminal's operations as the cut step began
     bool termAskCut = false;  // the step cut at an exchange with the terminal
+    std::set<QString> heldSlipNumbers();
     bool madeAtTerminal(const QString &question);
     void cancelUnheldAtTerminal();
     std::map<QString, QString> termSlipless;

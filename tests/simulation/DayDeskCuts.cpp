@@ -952,6 +952,19 @@ void DayDesk::splitNotCharged(int asked, Money took)
     keys.last() += QStringLiteral(" [the terminal asked for %1 of the split receipt's %2 parts]").arg(asked).arg(parts);
 }
 
+// The terminal's slip numbers a receipt holds: those the journals showed
+// registered before the step, and those the journal and the open receipt
+// name now (a sale of the step registered before the key the cut fell in).
+std::set<QString> DayDesk::heldSlipNumbers()
+{
+    std::set<QString> held = termSeen;
+    for (QByteArray x : journalRecs(QStringLiteral("RRN")))
+        held.insert(TabDsr::stringFromRec(&x, j().txtText, QString()).trimmed());
+    const std::set<QString> open = openSlipNumbers();
+    held.insert(open.begin(), open.end());
+    return held;
+}
+
 // The desk's question after a cut at an exchange with the terminal, whether
 // the operation of the amount it names went through: the cashier sees the
 // terminal's operations of the step, which no receipt holds. One of that
@@ -962,10 +975,11 @@ bool DayDesk::madeAtTerminal(const QString &question)
 {
     static const QRegularExpression amount(QStringLiteral("на сумму ([0-9]+\\.[0-9]{2})"));
     const QString asked = amount.match(question).captured(1);
+    const std::set<QString> held = heldSlipNumbers();
     bool made = false;
     for (size_t i = termStepFrom; i < term->ops.size(); ++i) {
         const TerminalPeer::Op o = term->ops[i];  // (a copy: a cancel adds to the ledger)
-        if (o.kind == TerminalPeer::Op::Reversal || o.undone || termSeen.count(o.number))
+        if (o.kind == TerminalPeer::Op::Reversal || o.undone || held.count(o.number))
             continue;
         if (!made && Ledger::money(o.sum) == asked) {
             made = true;
@@ -984,10 +998,10 @@ bool DayDesk::madeAtTerminal(const QString &question)
 // receipt holds, the open one's slips among them.
 void DayDesk::cancelUnheldAtTerminal()
 {
-    const std::set<QString> open = openSlipNumbers();
+    const std::set<QString> held = heldSlipNumbers();
     for (size_t i = termStepFrom; i < term->ops.size(); ++i) {
         const TerminalPeer::Op o = term->ops[i];  // (a copy: a cancel adds to the ledger)
-        if (o.kind != TerminalPeer::Op::Payment || o.undone || termSeen.count(o.number) || open.count(o.number))
+        if (o.kind != TerminalPeer::Op::Payment || o.undone || held.count(o.number))
             continue;
         term->cancelAtTerminal(o.number);
         keys.last() += QStringLiteral(" [the terminal's payment %1 of %2 cancelled there by the cashier]")

@@ -254,13 +254,40 @@ QString cutCaseText(const sim::Day &day, const sim::CutPoint &p, const QString &
     return QStringLiteral("%1\n%2\n%3\n").arg(f.join(QLatin1Char('\n')), sim::dayText(day), p.text());
 }
 
+// A kept day's text: its steps, and its cut line when it has one. What
+// does not read, into `bad`.
+bool readDay(const QString &text, sim::Day *day, sim::CutPoint *cut, bool *cutAt, QString *bad)
+{
+    *cutAt = false;
+    for (const QString &l : text.split(QLatin1Char('\n'))) {
+        if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#')))
+            continue;
+        if (l.startsWith(QLatin1String("cut-at "))) {
+            if (!sim::CutPoint::parse(l.trimmed(), cut)) {
+                *bad = l;
+                return false;
+            }
+            *cutAt = true;
+            continue;
+        }
+        sim::Step s;
+        if (!sim::Step::parse(l.trimmed(), &s)) {
+            *bad = l;
+            return false;
+        }
+        day->push_back(s);
+    }
+    return true;
+}
+
 // Every change of the day's step cut once: the tear and what comes between
 // taken in turn by k (k mod 4, k mod 7), or (`full`) each change under
 // every tear and every between. A failing cut is kept under `out` when set.
 // Of `parts` jobs sharing the step's cuts, this one runs every parts-th from
-// `part`. The kept day's name begins with `tag` (a random day's seed).
+// `part`. The kept day's name begins with `tag` (a random day's seed). With
+// `exchangesOnly` only the step's exchanges with the parties are cut.
 StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString &out = QString(), int part = 0,
-                        int parts = 1, const QString &tag = QString())
+                        int parts = 1, const QString &tag = QString(), bool exchangesOnly = false)
 {
     StepCuts r;
     sim::StepCount count;
@@ -279,7 +306,7 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
     // The cuts at the step's changes, then at its exchanges with the parties
     // (each ask at every exchange; the between by turns).
     std::vector<sim::CutPoint> points;
-    for (int k = 1; k <= count.changes; ++k)
+    for (int k = 1; k <= (exchangesOnly ? 0 : count.changes); ++k)
         for (int t = 0; t < tears; ++t)
             for (int b = 0; b < int(sim::Between::Count); ++b)
                 if (full || (t == k % tears && b == k % int(sim::Between::Count)))
@@ -437,7 +464,9 @@ constexpr int cutDraws = 4;
 
 // Long runs by hand or by scripts/simulate --cuts: Z7_SIM_CUTS=full cuts
 // the steps Z7_SIM_CUT_STEPS (from 1, comma-separated; all when unset) of
-// the representative day at every change, under every tear and between
+// the representative day (or of the day kept in the file Z7_SIM_CUT_DAY,
+// its cut line left out; with Z7_SIM_CUT_EXCHANGES=1 at its exchanges with
+// the parties alone) at every change, under every tear and between
 // (with Z7_SIM_CUT_SHARE=i/n the i-th of n shares of each step's cuts);
 // Z7_SIM_CUTS=days cuts one step, drawn from the seed, of each of the
 // Z7_SIM_DAYS days from Z7_SIM_SEED at every change (drawn again while the
@@ -459,7 +488,16 @@ TEST(DayCuts, Random)
     t.start();
     int runs = 0, failing = 0, unwritten = 0;
     if (how == QLatin1String("full")) {
-        const sim::Day day = representativeDay();
+        sim::Day day = representativeDay();
+        const QString file = qEnvironmentVariable("Z7_SIM_CUT_DAY");
+        if (!file.isEmpty()) {
+            day.clear();
+            sim::CutPoint cut;
+            bool cutAt = false;
+            QString bad;
+            ASSERT_TRUE(readDay(z7test::readText(file), &day, &cut, &cutAt, &bad)) << bad.toStdString();
+            ASSERT_FALSE(day.empty()) << file.toStdString();
+        }
         QList<int> steps;
         for (const QString &n : qEnvironmentVariable("Z7_SIM_CUT_STEPS").split(QLatin1Char(','), Qt::SkipEmptyParts))
             steps << n.toInt() - 1;
@@ -471,7 +509,8 @@ TEST(DayCuts, Random)
         ASSERT_TRUE(share.size() == 2 && parts >= 1 && part >= 0 && part < parts) << "Z7_SIM_CUT_SHARE is i/n";
         for (int i : steps) {
             ASSERT_LT(size_t(i), day.size());
-            const StepCuts r = cutEveryChange(day, i, true, out, part, parts);
+            const StepCuts r = cutEveryChange(day, i, true, out, part, parts, QString(),
+                                              qEnvironmentVariableIntValue("Z7_SIM_CUT_EXCHANGES") > 0);
             runs += r.runs;
             failing += int(r.failing.size());
             for (const QString &f : r.failing)
@@ -553,18 +592,8 @@ TEST_P(KeptDays, ReplayClean)
         sim::Day day;
         sim::CutPoint cut;
         bool cutAt = false;
-        for (const QString &l : text.split(QLatin1Char('\n'))) {
-            if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#')))
-                continue;
-            if (l.startsWith(QLatin1String("cut-at "))) {
-                ASSERT_TRUE(sim::CutPoint::parse(l.trimmed(), &cut)) << l.toStdString();
-                cutAt = true;
-                continue;
-            }
-            sim::Step s;
-            ASSERT_TRUE(sim::Step::parse(l.trimmed(), &s)) << l.toStdString();
-            day.push_back(s);
-        }
+        QString bad;
+        ASSERT_TRUE(readDay(text, &day, &cut, &cutAt, &bad)) << bad.toStdString();
         ASSERT_FALSE(day.empty());
         sim::StepCount count;
         const QString fault = cutAt ? cutDay(day, cut, &count) : runDay(day);
