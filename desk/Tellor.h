@@ -1489,14 +1489,15 @@ private:
     //      additional printers (TellorCard.cpp, TellorCardAsked.cpp, TellorBankChek.cpp,
     //      TellorVzvKrt.cpp, TellorSbp.cpp, TellorDopPrn.cpp) ----
 public:
-    // Before the terminal moves money for the open receipt: its mark that
-    // the terminal is asked for summa, on the disk; false (the cashier told,
-    // the mark gone) when the disk did not take it, and the terminal is not
-    // to be asked.
+    // Before the terminal moves money for the open receipt: its mark that the terminal is asked for
+    // summa, on the disk; false (the cashier told, the mark gone) when the disk did not take it, and
+    // the terminal is not to be asked.
     [[nodiscard]] bool markTerminalAsked(int summa, const QString &title);
-    // The terminal has answered: its mark goes (the answer is in the
-    // receipt, saved with it).
+    // The terminal has answered: its mark goes (the answer is in the receipt, saved with it).
     void settleTerminalAsked();
+    // The terminal asked to reverse the receipt's card operation, its mark on the disk first (-1: not
+    // asked, told); back after a restart without its answer, the cashier says. 1 reversed, 0 not.
+    [[nodiscard]] int reverseAtTerminal(bool emergency);
     // A receipt back after a restart with a mark its terminal never
     // answered: the operation may have moved the money. A cancellable one
     // (a card payment) is cancelled at the terminal when it can name it, and
@@ -1506,10 +1507,9 @@ public:
     // without, told what to check, the mark an error of an operation not
     // known. 1: the receipt stays unpaid.
     [[nodiscard]] int terminalLeftAsked(bool cancellable, bool askCashier, const QString &title);
-    // Whether a payment of kind may be taken with what the terminal was
-    // asked: false (the cashier told) while the receipt holds an operation
-    // it never answered and kind is not one the terminal pays, whose key
-    // settles it first.
+    // Whether a payment of kind may be taken with what the terminal was asked: false (the cashier
+    // told) while the receipt holds a reversal it never answered, or an operation it never answered
+    // and kind is not one the terminal pays, whose key settles it first.
     [[nodiscard]] bool askedSettledFor(int kind);
     // The receipt whose disk copy the mark goes into.
     JrnCurCh *askedChek();

@@ -855,13 +855,10 @@ bool Tellor::otmLastOprKreKrt(bool cancel, bool emergency, bool strikeOut)
             saveChekOrTell(QStringLiteral("Отмена оплаты по кредитной карте."));
         return false;
     }
-    const bool savedNet = isNetZapr;
-    const bool savedBusy = flItogBusy;
-    isNetZapr = true;
-    flItogBusy = true;
-    const bool ok = curPp->avarOtm(pjcc, curPpMain, parentWid, emergency) == 1;
-    isNetZapr = savedNet;
-    flItogBusy = savedBusy;
+    const int reversed = reverseAtTerminal(emergency);
+    if (reversed < 0)
+        return false;  // the terminal not asked, the disk's refusal told
+    const bool ok = reversed == 1;
     SysLoad::logText(QStringLiteral("Tellor::otmLastOprKreKrt: %1 %2").arg(emergency).arg(ok));
     if (!ok) {
         const QString msg = curPp->getLastMsg();

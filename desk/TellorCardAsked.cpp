@@ -2,6 +2,7 @@
 // saved before the terminal moves money, taken out by its answer (the slips,
 // or the terminal's error), and found after a power cut in a receipt that
 // came back without the answer, whose money may have moved all the same.
+// So too the mark of a reversal of the receipt's card operation.
 //
 // The mark is a terminal error record ("PPERR") of a text of its own: a
 // receipt stored with it reads as one the terminal did not settle to every
@@ -21,14 +22,17 @@
 namespace {
 
 const char kAskedText[] = "Пинпад: операция по карте запрошена, сумма ";
+// The mark of a reversal of the receipt's card operation asked of the
+// terminal: the card part may be given back to the buyer once it is asked.
+const char kCancelAskedText[] = "Пинпад: отмена оплаты по карте запрошена, сумма ";
 
-// The last mark in the receipt, -1 when it holds none.
-int askedAt(JrnCurCh *c)
+// The last mark of the text in the receipt, -1 when it holds none.
+int askedAt(JrnCurCh *c, const char *text = kAskedText)
 {
     if (!c || !jrn)
         return -1;
     const int kErr = jrn->getKop(QStringLiteral("PPERR"));
-    const QString asked = QString::fromUtf8(kAskedText);
+    const QString asked = QString::fromUtf8(text);
     for (int i = c->getRecCount() - 1; i >= 0; --i) {
         QByteArray r = c->getRec(i);
         if (jrn->getOper(&r) == kErr && TabDsr::stringFromRec(&r, jrn->txtText, QString()).startsWith(asked))
@@ -38,10 +42,18 @@ int askedAt(JrnCurCh *c)
 }
 
 // The amount the mark at n was asked for, as the receipt shows it.
-QString askedAmount(JrnCurCh *c, int n)
+QString askedAmount(JrnCurCh *c, int n, const char *text = kAskedText)
 {
     QByteArray mark = c->getRec(n);
-    return TabDsr::stringFromRec(&mark, jrn->txtText, QString()).mid(QString::fromUtf8(kAskedText).size()).trimmed();
+    return TabDsr::stringFromRec(&mark, jrn->txtText, QString()).mid(QString::fromUtf8(text).size()).trimmed();
+}
+
+// The marks of the text go from the receipt.
+void settleMarks(JrnCurCh *c, const char *text)
+{
+    for (int n = askedAt(c, text); n >= 0; n = askedAt(c, text))
+        if (c->remRec(n).isEmpty())
+            break;
 }
 
 } // namespace
@@ -73,9 +85,57 @@ bool Tellor::markTerminalAsked(int summa, const QString &title)
 void Tellor::settleTerminalAsked()
 {
     for (JrnCurCh *c : {pjcc, psjcc})
-        for (int n = askedAt(c); n >= 0; n = askedAt(c))
-            if (c->remRec(n).isEmpty())
-                break;
+        settleMarks(c, kAskedText);
+}
+
+int Tellor::reverseAtTerminal(bool emergency)
+{
+    const QString title = QStringLiteral("Отмена оплаты по кредитной карте.");
+    // Back after a restart with the mark, the terminal was asked before the
+    // power went and its answer was lost: it may have given the card part
+    // back already.
+    const int left = askedAt(pjcc, kCancelAskedText);
+    pjcc->tovReport();
+    const QString amount = left >= 0 ? askedAmount(pjcc, left, kCancelAskedText)
+                                     : TabDsr::int64ToStr(curPp->sumOper != 0 ? curPp->sumOper : pjcc->opl2, 4, QString())
+                                           .trimmed();
+    // The terminal is asked with the disk saying so. (The main part of a
+    // split receipt leaves the whole receipt on the disk, unpaid as it
+    // comes back.)
+    if (left < 0 && !splitMain) {
+        chekPut(pjcc, jrn->creTXT(QStringLiteral("PPERR"), QString::fromUtf8(kCancelAskedText) + amount));
+        if (!saveChek(title)) {
+            settleMarks(pjcc, kCancelAskedText);
+            return -1;
+        }
+    }
+    const bool savedNet = isNetZapr;
+    const bool savedBusy = flItogBusy;
+    isNetZapr = true;
+    flItogBusy = true;
+    bool ok = curPp->avarOtm(pjcc, curPpMain, parentWid, emergency) == 1;
+    isNetZapr = savedNet;
+    flItogBusy = savedBusy;
+    if (!ok && left >= 0) {
+        // A terminal that finds nothing to cancel now may have reversed it
+        // before the power went: the cashier sees which at the terminal.
+        const QString msg = curPp->getLastMsg().trimmed();
+        questionOpen = true;
+        ok = errCase(title,
+                     QStringLiteral("Отмена оплаты по карте на сумму %1 могла пройти до сбоя питания: проверьте её на "
+                                    "терминале.")
+                             .arg(amount)
+                         + (msg.isEmpty() ? QString() : QLatin1Char('\n') + msg)
+                         + QStringLiteral("\nОтмена прошла на терминале?"),
+                     QStringLiteral("Прошла"), QStringLiteral("Не прошла"), true, parentWid)
+             == 1;
+        questionOpen = false;
+        SysLoad::logErrT(QStringLiteral("Tellor::reverseAtTerminal: %1 %2").arg(amount, ok ? QStringLiteral("прошла")
+                                                                                        : QStringLiteral("не прошла")));
+    }
+    // The answer is in the receipt; the caller saves it there.
+    settleMarks(pjcc, kCancelAskedText);
+    return ok ? 1 : 0;
 }
 
 int Tellor::terminalLeftAsked(bool cancellable, bool askCashier, const QString &title)
@@ -143,6 +203,18 @@ int Tellor::terminalLeftAsked(bool cancellable, bool askCashier, const QString &
 
 bool Tellor::askedSettledFor(int kind)
 {
+    // A reversal of the card part the terminal may have made before a
+    // restart: the receipt is not paid holding a part given back.
+    const int c = askedAt(pjcc, kCancelAskedText);
+    if (c >= 0) {
+        const QString amount = askedAmount(pjcc, c, kCancelAskedText);
+        SysLoad::logErrT(QStringLiteral("Tellor::askedSettledFor: отмена %1 %2").arg(kind).arg(amount));
+        outError(1, QStringLiteral("Оплата"),
+                 QStringLiteral("Отмена оплаты по карте на сумму %1 могла пройти до сбоя питания. Сначала нажмите сторно "
+                                "оплаты картой или отмените чек: отмена будет проверена на терминале. Оплата не принята.")
+                     .arg(amount));
+        return false;
+    }
     // An SBP code the buyer may have paid before a restart first.
     if (!sbpSettledFor(kind))
         return false;

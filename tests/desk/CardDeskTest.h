@@ -98,6 +98,8 @@ public:
             Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("BANKAVR"), QStringLiteral("ОТМЕНА"))) >= 0);
             Z7_STEP(chek->putRec(jrn->creTXT(QStringLiteral("RRNAVR"), QStringLiteral("123456789013"))) >= 0);
         }
+        if (onCancelled)
+            onCancelled();
         return otmOk ? 1 : 0;
     }
     void oplTerm() override { calls << QStringLiteral("oplTerm"); }
@@ -112,6 +114,8 @@ public:
     // Run as the terminal has answered a payment or a refund, before the
     // desk has its answer (where a test lets the power go).
     std::function<void()> onMoved;
+    // So too as it has answered a cancel.
+    std::function<void()> onCancelled;
     int vzvRc = 0, vzvPaid = 0, oplPaid = 0;
     bool otmOk = true, otmOther = false, otmSlip = false, link = true;
     // What a payment's answer leaves in the receipt: its slip, its reference

@@ -11,6 +11,7 @@
 #include "tables/TabDsr.h"
 
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -632,6 +633,77 @@ TEST_F(TellorCardTest, ACardPartMadeBeforeACutIsStruckOutAtTheTerminal)
             pinpad = &pp;
             continue;
         }
+        desk->koCancel(QString());
+    }
+}
+
+// FIXED: the strike-out of a card part asked the terminal to reverse it with
+// nothing on the disk saying so: a power cut as the terminal reversed it
+// brought the receipt back with the part paid and its slip standing; the
+// terminal, asked again, had nothing left to cancel, the strike-out was
+// refused, and the rest paid in cash registered the card money the bank had
+// given back. The reversal's mark is on the disk before the terminal is
+// asked: a receipt back with it is paid by no kind until the strike-out (or
+// the receipt's cancel) settles it, the cashier saying what the terminal
+// shows when it finds nothing to cancel.
+TEST_F(TellorCardTest, AReversalAskedAsThePowerWentIsSettledBeforeTheReceiptIsPaid)
+{
+    const struct {
+        const char *name;
+        bool reversed;  // the terminal reversed it before the power went
+    } cases[] = {{"the terminal reversed it", true}, {"the terminal never had the cancel", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pinpad = &pp;
+        pp.otmOk = true;
+        ASSERT_NO_FATAL_FAILURE(newDesk());
+        ASSERT_NO_FATAL_FAILURE(cardPart());
+        // The disk as the terminal is asked to reverse the part: what a
+        // power cut then leaves.
+        QByteArray onDisk;
+        pp.onCancelled = [&] { onDisk = z7test::readBytes(dat(QStringLiteral("curchek.jrn"))); };
+        desk->lastErrCode = 0;
+        static_cast<void>(desk->koStrLastOpr(desk->pjcc->findRecKop(j().kopOPL2)));  // the disk it left is read below
+        pp.onCancelled = nullptr;
+        ASSERT_FALSE(onDisk.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(takenUpAtAStart(onDisk));
+        desk->pjcc->tovReport();
+        ASSERT_EQ(desk->pjcc->opl2, 40000) << "back with its card part";
+        static_cast<void>(desk->testKreKrt(true));  // the terminal's link: its calls are read below
+        // The rest in cash first: refused and told, nothing registered.
+        prn.itogCalls = 0;
+        desk->lastErrCode = 0;
+        type(QStringLiteral("600.00 ITOG"));
+        EXPECT_EQ(prn.itogCalls, 0);
+        EXPECT_TRUE(desk->lastErrText.contains(QStringLiteral("Отмена оплаты по карте на сумму 400.00 могла пройти")))
+            << desk->lastErrText.toStdString();
+        ASSERT_GT(desk->pjcc->getRecCount(), 0);
+        // Struck out again: a terminal that reversed it finds nothing to
+        // cancel, and the cashier says it went through.
+        pp.otmOk = !c.reversed;
+        pp.calls.clear();
+        bool asked = false;
+        if (c.reversed)
+            z7test::answerQuestion([&asked](QWidget *w) {
+                auto *d = qobject_cast<DlgErrWin *>(w);
+                ASSERT_NE(d, nullptr);
+                asked = d->teText->toPlainText().contains(QStringLiteral("Отмена прошла на терминале?"));
+                d->pbOK->click();  // went through
+            });
+        desk->lastErrCode = 0;
+        desk->lastErrText.clear();
+        static_cast<void>(desk->koStrLastOpr(desk->pjcc->findRecKop(j().kopOPL2)));  // judged by the receipt
+        desk->pjcc->tovReport();
+        EXPECT_EQ(pp.calls.value(0), QStringLiteral("avarOtm 1 1")) << pp.calls.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(asked, c.reversed);
+        EXPECT_EQ(desk->pjcc->opl2, 0) << "struck out";
+        EXPECT_FALSE(texts(QStringLiteral("PPERR")).join(QLatin1Char(' ')).contains(QStringLiteral("запрошена")));
+        // The whole receipt in cash, once.
+        pp.otmOk = true;
+        desk->lastErrCode = 0;
+        type(QStringLiteral("1000.00 ITOG"));
+        EXPECT_EQ(prn.itogCalls, 1) << desk->lastErrText.toStdString();
+        EXPECT_EQ(desk->pjcc->getRecCount(), 0);
         desk->koCancel(QString());
     }
 }

@@ -450,6 +450,7 @@ private:
     bool termAskCut = false;  // the step cut at an exchange with the terminal
     std::set<QString> heldSlipNumbers();
     bool madeAtTerminal(const QString &question);
+    bool reversedAtTerminal(const QString &question);
     void cancelUnheldAtTerminal();
     std::map<QString, QString> termSlipless;
 

@@ -994,6 +994,23 @@ bool DayDesk::madeAtTerminal(const QString &question)
     return made;
 }
 
+// The desk's question after a start, whether the terminal reversed the
+// receipt's card part of the amount it names, asked before the power went:
+// the cashier sees at the terminal a reversal of the step that undid a
+// payment of that amount.
+bool DayDesk::reversedAtTerminal(const QString &question)
+{
+    static const QRegularExpression amount(QStringLiteral("на сумму ([0-9]+\\.[0-9]{2})"));
+    const QString asked = amount.match(question).captured(1);
+    for (size_t i = termStepFrom; i < term->ops.size(); ++i) {
+        const TerminalPeer::Op &o = term->ops[i];
+        const TerminalPeer::Op *of = o.kind == TerminalPeer::Op::Reversal ? term->op(o.of) : nullptr;
+        if (of && of->undone && Ledger::money(of->sum) == asked)
+            return true;
+    }
+    return false;
+}
+
 // The cashier at the terminal cancels its payments of the step that no
 // receipt holds, the open one's slips among them.
 void DayDesk::cancelUnheldAtTerminal()
@@ -1282,10 +1299,13 @@ QString DayDesk::finishOpen(size_t state)
     }
     size_t w = upTo;
     // So too with the mark of an SBP code the buyer may have paid: the SBP
-    // key settles it with the bank.
+    // key settles it with the bank; and with the mark of a reversal of the
+    // card part asked of the terminal, which the strike-out or the cancel
+    // settles (the cashier asked whether the terminal made it).
     const bool askedLeft
         = c.receipts[upTo].text != back
           && (terminalAskedLeft(desk->pjcc)
+              || terminalAskedLeft(desk->pjcc, QStringLiteral("Пинпад: отмена оплаты по карте запрошена"))
               || terminalAskedLeft(desk->pjcc, QStringLiteral("СБП: ожидается оплата QR-кода"))
               || terminalAskedLeft(desk->pjcc, QStringLiteral("ЕГАИС: чек отправлен в УТМ")));
     if (c.receipts[upTo].text == back) {
@@ -1450,7 +1470,11 @@ QString DayDesk::finishOpen(size_t state)
             if (!d || d->isHidden()
                 || !(egais || d->teText->toPlainText().contains(QStringLiteral("могла пройти до сбоя питания"))))
                 continue;
+            // (a reversal of the receipt's card part the terminal was asked
+            // for: the cashier sees whether it reversed the payment)
+            const bool reversal = d->teText->toPlainText().contains(QStringLiteral("Отмена оплаты по карте на сумму"));
             const bool made = egais        ? egaisTook(desk->pjcc)
+                              : reversal   ? reversedAtTerminal(d->teText->toPlainText())
                               : termAskCut ? madeAtTerminal(d->teText->toPlainText())
                                            : term && (byNumber ? term->rrnCounter == c.slips
                                                                : L.termCount > c.start.termCount
@@ -1459,7 +1483,7 @@ QString DayDesk::finishOpen(size_t state)
                                .arg(made ? QStringLiteral("made") : QStringLiteral("not made"));
             madeBefore = madeBefore || made;
             // (the receipt takes it without the terminal's slip)
-            if (made && !egais)
+            if (made && !egais && !reversal)
                 ++termMadeSlipless;
             (made ? d->pbOK : d->pbCancel)->click();
             return true;
