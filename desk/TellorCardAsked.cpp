@@ -203,18 +203,24 @@ int Tellor::terminalLeftAsked(bool cancellable, bool askCashier, const QString &
 
 bool Tellor::askedSettledFor(int kind)
 {
+    // The mark of the text left unanswered: the cashier told what settles
+    // it (`told`, the amount for %1), and false.
+    const auto unsettled = [this, kind](const char *text, const QString &told) {
+        const int n = askedAt(pjcc, text);
+        if (n < 0)
+            return true;
+        const QString amount = askedAmount(pjcc, n, text);
+        SysLoad::logErrT(QStringLiteral("Tellor::askedSettledFor: %1 %2 %3").arg(kind).arg(amount, QString::fromUtf8(text)));
+        outError(1, QStringLiteral("Оплата"), told.arg(amount));
+        return false;
+    };
     // A reversal of the card part the terminal may have made before a
     // restart: the receipt is not paid holding a part given back.
-    const int c = askedAt(pjcc, kCancelAskedText);
-    if (c >= 0) {
-        const QString amount = askedAmount(pjcc, c, kCancelAskedText);
-        SysLoad::logErrT(QStringLiteral("Tellor::askedSettledFor: отмена %1 %2").arg(kind).arg(amount));
-        outError(1, QStringLiteral("Оплата"),
-                 QStringLiteral("Отмена оплаты по карте на сумму %1 могла пройти до сбоя питания. Сначала нажмите сторно "
-                                "оплаты картой или отмените чек: отмена будет проверена на терминале. Оплата не принята.")
-                     .arg(amount));
+    if (!unsettled(kCancelAskedText,
+                   QStringLiteral("Отмена оплаты по карте на сумму %1 могла пройти до сбоя питания. Сначала нажмите "
+                                  "сторно оплаты картой или отмените чек: отмена будет проверена на терминале. Оплата не "
+                                  "принята.")))
         return false;
-    }
     // An SBP code the buyer may have paid before a restart first.
     if (!sbpSettledFor(kind))
         return false;
@@ -222,14 +228,7 @@ bool Tellor::askedSettledFor(int kind)
     // terminal (oplKreKrt); cash and SBP would take the money a second time.
     if (kind >= 2 && kind <= 4 && !isSbpKind(kind))
         return true;
-    const int n = askedAt(pjcc);
-    if (n < 0)
-        return true;
-    const QString amount = askedAmount(pjcc, n);
-    SysLoad::logErrT(QStringLiteral("Tellor::askedSettledFor: %1 %2").arg(kind).arg(amount));
-    outError(1, QStringLiteral("Оплата"),
-             QStringLiteral("Операция по карте на сумму %1 могла пройти до сбоя питания. Сначала нажмите клавишу оплаты "
-                            "картой: она проверит операцию на терминале. Оплата не принята.")
-                 .arg(amount));
-    return false;
+    return unsettled(kAskedText, QStringLiteral("Операция по карте на сумму %1 могла пройти до сбоя питания. Сначала "
+                                                "нажмите клавишу оплаты картой: она проверит операцию на терминале. "
+                                                "Оплата не принята."));
 }
