@@ -5,6 +5,7 @@
 
 #include "desk/Tellor.h"
 
+#include "admin/PayoutMark.h"
 #include "app/ProgramGlobals.h"
 #include "app/SysLoad.h"
 #include "common/MoneyArith.h"
@@ -502,8 +503,16 @@ bool Tellor::vvdFile(const QByteArray &image)
 // had the money, the money's record after the mark (vvdReg).
 void Tellor::vvdRegBack()
 {
+    // The administrator's payout the power cut short before the journal had
+    // its record is journalled first, once, and told; one the journal
+    // refuses is tried again as the desk's own money is.
+    QString settled;
+    bool refused = false;
+    const bool payoutSettled = PayoutMark::settle(&settled, &refused);
+    if (!settled.isEmpty())
+        outError(payoutSettled ? 0 : 1, QStringLiteral("Инкассация"), settled);
     markLeftOnDisk = false;
-    vvdToJournal = false;
+    vvdToJournal = refused;
     if (!pjcc || !jrn || !jrnsmen)
         return;
     QFile f(srabPath + QStringLiteral("/dat/curchek.jrn"));

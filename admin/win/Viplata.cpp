@@ -1,6 +1,7 @@
 #include "admin/win/Viplata.h"
 
 #include "admin/KasAdmRpt.h"
+#include "admin/PayoutMark.h"
 #include "common/PkDig.h"
 #include "common/SysLog.h"
 #include "fiscal/FiscReg.h"
@@ -60,9 +61,15 @@ bool Viplata::setParent(QWidget *parent)
     // The amount is typed into the dialog's own buffer (the key block and the
     // keyboard alike); the line only shows it.
     leVvod->setReadOnly(true);
+    // A payout the power cut short before its record was journalled is
+    // settled before the cash is read, and the operator told.
+    QString settled;
+    static_cast<void>(PayoutMark::settle(&settled)); // a mark that stays is told, and settled at the next payout
     const int rc = setNalForFRs();
     flViplOsn = flViplDop = false;
     viplOsn = viplDop = 0;
+    if (rc == 0 && !settled.isEmpty())
+        error(settled);
     return rc == 0;
 }
 
@@ -190,20 +197,42 @@ int Viplata::itogVipl(int amount, bool main)
     const int dja = djaOtkr(nullptr);
     if (dja != 0)
         SysLog::logErrT(tr("Денежный ящик не открыт, код %1.").arg(dja));
+    // A payout of an earlier run whose record the journal lacks goes to the
+    // journal first: the mark holds one payout at a time.
+    QString earlier;
+    if (!PayoutMark::settle(&earlier)) {
+        errText = earlier;
+        return 1;
+    }
     int rc = reg->testVipl(amount);
-    if (rc == 0)
-        rc = reg->vipl(amount, jcc).rc;
     if (rc != 0) {
+        outFrError(rc, main);
+        return rc;
+    }
+    // Marked on the disk before the register is asked: a power cut before
+    // the journal has the record leaves the start what it needs to journal
+    // it, once.
+    if (!PayoutMark::put(amount, main)) {
+        errText = tr("Инкассация невозможна: отметка выплаты не записана на диск.");
+        return 1;
+    }
+    rc = reg->vipl(amount, jcc).rc;
+    if (rc != 0) {
+        static_cast<void>(PayoutMark::clear()); // a mark that stays is found not taken by the start
         outFrError(rc, main);
         return rc;
     }
     (main ? viplOsn : viplDop) = amount;
     (main ? flViplOsn : flViplDop) = true;
-    // The register has paid: the journal holds it from now on.
+    // The register has paid: the journal holds it from now on, and the mark
+    // goes; a record the journal refused stays marked for the next payout
+    // or the next start to journal.
     const bool journalled =
         jcc && jrn && jcc->unloadRec(jrn->creSum1Rec(QStringLiteral("INKASS"), amount, main ? 0 : 1));
     if (!journalled)
         SysLog::logErrT(tr("Запись о выплате не записана в журнал."));
+    else
+        static_cast<void>(PayoutMark::clear()); // a mark that stays is found journalled at its place by the start
     static_cast<void>(setNalForFRs()); // refreshes the cash shown; it shows its own failure
     // The payout stands: the operator learns that the shift journal lacks
     // it, else that it is done.

@@ -6,7 +6,10 @@
 // register a run. A payout the register made is in the shift journal at
 // once ("INKASS" with the amount and the register), whatever becomes of the
 // dialog afterwards; a payout the journal could not take is told to the
-// operator, the payout standing.
+// operator, the payout standing. Each payout is marked on the disk while the
+// register is asked (PayoutMark): one the power cut short before the journal
+// had it is journalled once by the next start (the desk's opening, this
+// dialog, the next payout), and the operator told.
 
 #include "admin/win/OperDlg.h"
 

@@ -316,6 +316,8 @@ QString DayDesk::runStep(const Step &s)
     case Kind::Advance: e = sale(s); break;
     // a tax system other than the day's one
     case Kind::TaxSystem: e = taxSystemSale(s); break;
+    // the administrator's "Инкассация"
+    case Kind::Collect: e = collect(s); break;
     case Kind::Count: break;
     }
     keyed = KeyedReceipt();

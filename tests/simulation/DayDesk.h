@@ -530,6 +530,12 @@ private:
     [[nodiscard]] QString taxSystemPaid(const std::vector<LedgerLine> &lines, int sys, const std::array<int, 2> &depts);
     [[nodiscard]] QString taxSystemRefused(const std::vector<LedgerLine> &lines, bool several);
     void checkTaxSystem(const QString &what, const LedgerSale &sale, const std::array<int, 2> &depts);
+    // the administrator's "Инкассация" (DayDeskCollect.cpp)
+    [[nodiscard]] QString collect(const Step &s);
+    // What the opening tells of the step's payout the power cut short: as
+    // the register's state after the cut has it, paid or not.
+    void checkCollectTold(const QString &what);
+    std::vector<std::pair<bool, Money>> collectAsked;  // the step's payouts asked of the registers: main, amount
 
     // a correction receipt (DayDeskCorrection.cpp)
     [[nodiscard]] QString correction(const Step &s);

@@ -300,7 +300,8 @@ void DayDesk::checkCutStart(size_t state)
 // What the desk tells as it opens after a start: the receipt left in
 // registration (open, marked so), a cancel finished (no receipt open), a
 // receipt postponed as it was left (none open), an SBP code whose answer
-// was lost (the receipt open with its mark, the bank's sum), or nothing.
+// was lost (the receipt open with its mark, the bank's sum), the
+// administrator's payout the power cut short settled, or nothing.
 void DayDesk::checkToldAtStart(const QString &what)
 {
     if (openingTold.isEmpty())
@@ -325,7 +326,9 @@ void DayDesk::checkToldAtStart(const QString &what)
             same(&faults, what + QStringLiteral(": the sum of the SBP code told"),
                  openingTold.section(QStringLiteral("на сумму "), 1).section(QLatin1Char(' '), 0, 0),
                  Ledger::money(bank->peer.codes.back().sum));
-    } else
+    } else if (openingTold.startsWith(QStringLiteral("Инкассация / ")))
+        checkCollectTold(what);
+    else
         faults << what + QStringLiteral(": the desk tells at its opening \"%1\"").arg(openingTold);
 }
 

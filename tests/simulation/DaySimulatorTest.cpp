@@ -369,9 +369,10 @@ StepCuts cutEveryChange(const sim::Day &day, int step, bool full, const QString 
 // return, and under a rounding to roubles up a sale paid by kind 3 and the
 // cash handed over, the part by kind 3 taking the total's kopecks and the
 // change given on the total, the rest offered first to kind 4 and refused;
-// last a receipt under another tax system than the day's, taken from its
+// then a receipt under another tax system than the day's, taken from its
 // lines' section, and one of sections under two systems, refused and
-// cancelled.
+// cancelled; and last the administrator's "Инкассация" asking more than
+// the drawer holds, refused, then paying out part of it.
 sim::Day representativeDay()
 {
     static const char *const steps[] = {
@@ -413,6 +414,7 @@ sim::Day representativeDay()
         "sale 0x1 1x1 kind3+cash a=1500 b=14",
         "tax-system 0x1 1x2 a=0 b=0",
         "tax-system 2x1 a=3 b=1",
+        "collect a=100 b=3",
     };
     sim::Day day;
     for (const char *t : steps) {

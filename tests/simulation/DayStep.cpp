@@ -74,7 +74,9 @@ const char *const kindNames[] = {"sale", "cancel", "return", "return-line", "cas
                                   // settlement by an advance
                                   "advance",
                                   // a tax system other than the day's one
-                                  "tax-system"};
+                                  "tax-system",
+                                  // the administrator's "Инкассация"
+                                  "collect"};
 const char *const payNames[] = {"exact", "tendered", "parts", "card", "kind3", "kind4", "cash+card", "cash+kind3", "rounded",
                                 "kind3+cash", "kind4+cash", "card+cash"};
 
@@ -333,6 +335,7 @@ rc::Gen<Step> genStep(bool dear)
         {4, genKind(Kind::Alcohol, true)},
         {3, genKind(Kind::Advance, true)},
         {3, genKind(Kind::TaxSystem, true)},
+        {3, genKind(Kind::Collect, false)},
     });
 }
 

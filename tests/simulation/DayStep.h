@@ -179,6 +179,10 @@ enum class Kind {
                    // another system ((b / 4) odd: the general one; refused, the receipt cancelled) or under the same;
                    // or by the default value, the general system (refused when the register is not registered for
                    // it, (b / 4) odd); paid in cash; the day's one system after
+    // the administrator's "Инкассация"
+    Collect,       // the administrator's payout dialog over the main register and, on a day of two, the second (b % 4:
+                   // the main, both, the second, or first more than the main drawer holds, refused and told, then the
+                   // main); the amounts by a (of each drawer), the window left by its exit key
     Count
 };
 

@@ -7,6 +7,7 @@
 
 #include "AdmRptTestUtil.h"
 
+#include "admin/PayoutMark.h"
 #include "admin/win/DocFromFN.h"
 #include "admin/win/NalRpt.h"
 #include "admin/win/Viplata.h"
@@ -375,6 +376,76 @@ TEST_F(CashDlg, APayoutTheJournalRefusesIsToldToTheOperator)
         EXPECT_EQ(dopSim.paid, QList<int>{10000});
         EXPECT_EQ(d.getNal0(), 70000);
         EXPECT_EQ(d.getNal1(), 10000);
+    }
+}
+
+// A payout the power cut short, its mark left on the disk: paid with the
+// journal's record lost, paid and journalled with the mark's removal lost,
+// or the register never asked. The next start's dialog journals what the
+// register paid, once, and tells what became of it; a start after tells
+// nothing more.
+TEST_F(CashDlg, APayoutCutShortIsSettledOnceByTheNextStart)
+{
+    ASSERT_NE(jrnsmen, nullptr);
+    enum Left { RecordLost, MarkKept, NotAsked };
+    struct Case {
+        const char *name;
+        bool main;
+        Left left;
+        const char *told;
+        QStringList journal;
+    };
+    const QList<Case> cases{
+        {"paid, the record lost", true, RecordLost,
+         "Инкассация 400.00 по Основному ФР выполнена до перезапуска кассы и записана в журнал смены.", {"40000/0"}},
+        {"paid on the additional register, the record lost", false, RecordLost,
+         "Инкассация 400.00 по Дополнительному ФР выполнена до перезапуска кассы и записана в журнал смены.",
+         {"40000/1"}},
+        {"paid and journalled, the mark kept", true, MarkKept, "Инкассация 400.00 по Основному ФР выполнена до перезапуска кассы.",
+         {"40000/0"}},
+        {"the register never asked", true, NotAsked,
+         "Инкассация 400.00 по Основному ФР не выполнена на ФР. Выполните её снова.", {}},
+    };
+    const QString key = QStringLiteral("Осн.ФР\\ИНКАССАЦИЯ"), dopKey = QStringLiteral("Доп.ФР\\ИНКАССАЦИЯ");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cash(100000, 100000);
+        const int before = inkass().size();
+        const auto payOut = [&]() {
+            bool ok = false;
+            Viplata d(&ok, &chek, nullptr);
+            ASSERT_TRUE(ok);
+            run(d, QStringLiteral("ВЫХОД"), [&]() {
+                touchAll(d, {QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("0"), c.main ? key : dopKey});
+            });
+        };
+        if (c.left == RecordLost) {
+            // The power goes as the journal takes the record.
+            FailingPath lost(srabPath + jrnsmen->jrnFileName(), FsFailure::FolderInPlace);
+            ASSERT_TRUE(lost.ready());
+            payOut();
+        } else if (c.left == MarkKept) {
+            ASSERT_TRUE(PayoutMark::put(40000, true));
+            const QByteArray mark = readBytes(PayoutMark::path());
+            payOut();
+            ASSERT_TRUE(writeBytes(PayoutMark::path(), mark));
+        } else {
+            ASSERT_TRUE(PayoutMark::put(40000, true));
+        }
+        EXPECT_EQ((c.main ? osnSim : dopSim).paid, c.left == NotAsked ? QList<int>{} : QList<int>{40000});
+        // The start: the journal opened again, then the dialog.
+        for (const char *told : {c.told, ""}) {
+            ASSERT_TRUE(js.init());
+            bool ok = false;
+            Viplata d(&ok, &chek, nullptr);
+            ASSERT_TRUE(ok);
+            QString shownAtStart;
+            run(d, QStringLiteral("ВЫХОД"), [&]() { shownAtStart = d.errShown(); });
+            EXPECT_EQ(shownAtStart, QString::fromUtf8(told));
+            EXPECT_EQ(inkass().mid(before), c.journal);
+        }
+        EXPECT_FALSE(QFile::exists(PayoutMark::path()));
+        EXPECT_EQ(osnSim.paid.size() + dopSim.paid.size(), c.left == NotAsked ? 0 : 1);
     }
 }
 
