@@ -506,11 +506,12 @@ void Tellor::vvdRegBack()
     // The administrator's payout the power cut short before the journal had
     // its record is journalled first, once, and told; one the journal
     // refuses is tried again as the desk's own money is.
+    // (Told as a fault either way: the cashier passes it on.)
     QString settled;
     bool refused = false;
-    const bool payoutSettled = PayoutMark::settle(&settled, &refused);
+    static_cast<void>(PayoutMark::settle(&settled, &refused)); // a mark that stays is told, and tried again below or at the next start
     if (!settled.isEmpty())
-        outError(payoutSettled ? 0 : 1, QStringLiteral("Инкассация"), settled);
+        outError(1, QStringLiteral("Инкассация"), settled);
     markLeftOnDisk = false;
     vvdToJournal = refused;
     if (!pjcc || !jrn || !jrnsmen)

@@ -231,7 +231,7 @@ void DayDesk::checkCollectTold(const QString &what)
         faults << what + QStringLiteral(": the desk tells at its opening \"%1\"").arg(openingTold);
         return;
     }
-    const bool main = m.captured(2) == QLatin1String("Основному");
+    const bool main = m.captured(2) == QStringLiteral("Основному");
     bool asked = false;
     for (const auto &a : collectAsked)
         asked = asked || (a.first == main && Ledger::money(a.second) == m.captured(1));
