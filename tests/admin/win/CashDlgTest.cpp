@@ -440,7 +440,10 @@ TEST_F(CashDlg, APayoutCutShortIsSettledOnceByTheNextStart)
             Viplata d(&ok, &chek, nullptr);
             ASSERT_TRUE(ok);
             QString shownAtStart;
-            run(d, QStringLiteral("ВЫХОД"), [&]() { shownAtStart = d.errShown(); });
+            run(d, QStringLiteral("ВЫХОД"), [&]() {
+                shownAtStart = d.errShown();
+                shootWidget(d.window(), QStringLiteral("viplata-settled-%1-%2").arg(int(c.left)).arg(*told ? 1 : 2));
+            });
             EXPECT_EQ(shownAtStart, QString::fromUtf8(told));
             EXPECT_EQ(inkass().mid(before), c.journal);
         }
