@@ -154,10 +154,14 @@ QString DayDesk::collect(const Step &s)
                 keys.last() += QStringLiteral(" [refused]");
                 continue;
             }
-            same(&faults, QStringLiteral("what the payout tells"), told,
-                 QStringLiteral("Инкассация %1 выполнена.").arg(amount));
-            if (!told.startsWith(QStringLiteral("Инкассация ")))
+            // Anything else (a disk that failed the payout's mark, or its
+            // record, and went on) ends the administrator's keys there: the
+            // registers stay as the uncut run had them at that key.
+            if (told != QStringLiteral("Инкассация %1 выполнена.").arg(amount)) {
+                faults << QStringLiteral("the payout of %1 tells \"%2\"").arg(amount, told);
+                keys.last() += QStringLiteral(" [told: %1]").arg(told);
                 return;
+            }
             // Paid: into the ledger at once, so that a cut after it finds it.
             if (a.main) {
                 L.bookCash(false, a.amount);
