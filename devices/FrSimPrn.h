@@ -59,6 +59,10 @@ struct FrSimRegs
     int kolvpok = 0;
     qint64 sumotm = 0;
     int kolotm = 0;
+    // Correction receipts of the shift, in cash: of income (money taken
+    // and not registered in time) and of expense (money paid out so).
+    qint64 sumkorrprih = 0, sumkorrrash = 0;
+    int kolkorrprih = 0, kolkorrrash = 0;
     qint64 sumkasnal = 0;
     qint64 viruchka = 0;
     int tekPrd = 1, tekVprd = 1, tekPok = 1, tekVpok = 1;
@@ -360,6 +364,9 @@ private:
     // the memory file.
     void leftOpen(const FrSimRegs &opened, int kind);
     void moneyToRegs(JrnCurCh *chek, int kind);
+    // The correction receipt's document: its kind, number, cash and total,
+    // the cashier and the time.
+    [[nodiscard]] int printKorr(bool income, int summa, int nom, const QString &name);
     // A cash document was printed: the document counters move on.
     void countDok();
     // The common part of the X and Z reports: prints the report with the

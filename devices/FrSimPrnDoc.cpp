@@ -468,13 +468,83 @@ FrTypeDokRez FrSimPrn::dekl(JrnCurCh *chek)
     return rez;
 }
 
-FrTypeDokRez FrSimPrn::korr10(int, int, QString, int)
+FrTypeDokRez FrSimPrn::korr10(int kop, int summa, QString text, int n)
 {
-    // No correction receipt is registered here: the refusal is said, so that
-    // the desk never journals a correction no register took.
+    // A correction receipt of income (30) or of expense (31) for an amount
+    // in cash: money taken or paid out that was not registered in time. It
+    // is a document of the shift as a cash-in is: numbered, printed and
+    // counted in its own registers, its cash in the drawer and in the cash
+    // the shift took; all or nothing, as every document here.
     FrTypeDokRez rez;
-    rez.rc = 57;
+    if (kop != 30 && kop != 31) {
+        rez.rc = 57;
+        return rez;
+    }
+    if (summa < 0) {
+        rez.rc = 30;
+        return rez;
+    }
+    const bool income = kop == 30;
+    if (!income && r.sumkasnal < qint64(summa)) {
+        SysLog::logErrT(tr("В ФР нет денег для выплаты"));
+        rez.rc = 12;
+        return rez;
+    }
+    const FrSimulTape::Batch document(tape());
+    const FrSimRegs before = r;
+    if (r.smenaStat == 0) {
+        rez.rc = otkrsmen(r.kasnom, r.kasfio);
+        if (rez.rc)
+            return rez;
+    }
+    const FrSimRegs opened = r;
+    const int sign = income ? 1 : -1;
+    r.sumkasnal += sign * qint64(summa);
+    r.sumnal += sign * qint64(summa);
+    if (income) {
+        r.sumkorrprih += summa;
+        r.kolkorrprih += 1;
+    } else {
+        r.sumkorrrash += summa;
+        r.kolkorrrash += 1;
+    }
+    int rc = printKorr(income, summa, n, text);
+    if (rc == 0) {
+        countDok();
+        rc = saveNVram();
+    }
+    if (rc) {
+        // Nothing of the correction stays; an opened shift stays open.
+        r = r.smenaStat == before.smenaStat ? before : opened;
+        lastFd = r.lastFd;
+        rez.rc = printDocCode(rc);
+        return rez;
+    }
+    rez.dokNom = r.lastChek;
+    lastDokNom = r.lastDok;
+    lastDokType = kop;
     return rez;
+}
+
+int FrSimPrn::printKorr(bool income, int summa, int nom, const QString &name)
+{
+    int rc = openNfcChek(income ? 30 : 31);
+    if (rc)
+        return rc;
+    const QString sum = TabDsr::int64ToStr(summa, BinFldDsr::SUMMA, QString());
+    const QString lines[] = {
+        QStringLiteral("%ж%ц") + tr("ЧЕК КОРРЕКЦИИ"),
+        QStringLiteral("%ц") + (income ? tr("КОРРЕКЦИЯ ПРИХОДА") : tr("КОРРЕКЦИЯ РАСХОДА")),
+        tr("Документ №") + QStringLiteral("%п") + QString::number(r.chekNom),
+        tr("НАЛИЧНЫМИ") + QStringLiteral("%п") + sum,
+        QStringLiteral("%ж") + tr("ИТОГ") + QStringLiteral("%п") + sum,
+    };
+    for (const QString &l : lines)
+        if ((rc = printMarked(l)) != 0)
+            return rc;
+    if ((rc = printKasDate(nom, name, true)) != 0)
+        return rc;
+    return closeChek();
 }
 
 FrTypeDokRez FrSimPrn::korr105(QString dsr, int flag)
@@ -824,7 +894,9 @@ int FrSimPrn::printRpt(JrnCurCh *chek, bool z, qint64 *kept)
     const QDateTime t = now();
     dateDok = t.date();
     timeDok = t.time();
-    r.viruchka = r.sumprd - r.sumvprd - r.sumpok + r.sumvpok;
+    // A correction of income is takings the shift did not register in
+    // time, one of expense money paid out so.
+    r.viruchka = r.sumprd - r.sumvprd - r.sumpok + r.sumvpok + r.sumkorrprih - r.sumkorrrash;
     // The report shows the grand total with this shift in it.
     *kept = r.itgsum;
     r.itgsum += r.sumnal + r.sumopl2 + r.sumopl3 + r.sumopl4;

@@ -75,6 +75,22 @@ const QString formatLine = QStringLiteral("format=2");
 // After the format line, only while a receipt is open (left so by a paper
 // out): its kind, "chekType=<kind>", which a register holds over a restart.
 const QString openKindKey = QStringLiteral("chekType");
+// After the format line, while the shift has correction receipts: their
+// sums and counts, by key (a file without them has none).
+struct KorrLine
+{
+    const char *key;
+    bool sum;
+    void *value;
+};
+
+QList<KorrLine> korrLines(FrSimRegs &r)
+{
+    return {{"sumkorrprih", true, &r.sumkorrprih},
+            {"kolkorrprih", false, &r.kolkorrprih},
+            {"sumkorrrash", true, &r.sumkorrrash},
+            {"kolkorrrash", false, &r.kolkorrrash}};
+}
 
 } // namespace
 
@@ -110,6 +126,14 @@ int FrSimPrn::saveNVram()
         text += crlf;
     }
     text += formatLine + crlf;
+    if (r.kolkorrprih != 0 || r.kolkorrrash != 0) {
+        for (const KorrLine &l : korrLines(r)) {
+            const QString key = QString::fromLatin1(l.key);
+            text += (l.sum ? nIntToStr(key, *static_cast<qint64 *>(l.value), dpSum)
+                           : nIntToStr(key, *static_cast<int *>(l.value), -1))
+                    + crlf;
+        }
+    }
     if (r.chekStat != 0)
         text += nIntToStr(openKindKey, r.chekType, -1) + crlf;
     // Written beside the old file, synced, renamed over it and its folder
@@ -198,6 +222,17 @@ int FrSimPrn::loadNVram()
     for (int i = list.size(); r.chekStat != 0 && i < lines.size(); ++i)
         if (lines.at(i).startsWith(openKindKey + QLatin1Char('=')))
             r.chekType = int(nIntFromStrDflt(lines.at(i), openKindKey, -1, 2));
+    for (const KorrLine &l : korrLines(r)) {
+        const QString key = QString::fromLatin1(l.key);
+        qint64 v = 0;
+        for (int i = list.size(); i < lines.size(); ++i)
+            if (lines.at(i).startsWith(key + QLatin1Char('=')))
+                v = nIntFromStrDflt(lines.at(i), key, l.sum ? dpSum : -1, 0);
+        if (l.sum)
+            *static_cast<qint64 *>(l.value) = v;
+        else
+            *static_cast<int *>(l.value) = int(v);
+    }
     if (r.smenaStat == 0 && getOpt(QStringLiteral("Нумерация документов")) == QStringLiteral("с 0 для каждого Z-отчёта"))
         r.lastDok = 0;
     // The open shift's cashier is the register's cashier after a restart.
@@ -231,6 +266,8 @@ void FrSimPrn::initSmnRegs()
     r.sumpok = r.kolpok = r.sumpoknal = r.sumpokopl2 = r.sumpokopl3 = r.sumpokopl4 = 0;
     r.sumvpok = r.kolvpok = r.sumvpoknal = r.sumvpokopl2 = r.sumvpokopl3 = r.sumvpokopl4 = 0;
     r.sumotm = r.kolotm = 0;
+    r.sumkorrprih = r.sumkorrrash = 0;
+    r.kolkorrprih = r.kolkorrrash = 0;
     if (getOpt(QStringLiteral("Автоматическая инкассация")) == QStringLiteral("+"))
         r.sumkasnal = 0;
     if (getOpt(QStringLiteral("Нумерация документов")) == QStringLiteral("с 0 для каждого Z-отчёта"))

@@ -211,11 +211,12 @@ TEST_F(FrSimInit, ErrorTexts)
     EXPECT_EQ(fr.getErrText(12), QStringLiteral("Ошибка 12. Нет файла ошибок"));
 }
 
-// The fiscal storage's documents and reports and the correction receipts,
-// which the software register does not print, are refused with their text,
-// never answered as printed (the desk would journal a correction nobody
-// registered).
-TEST_F(FrSimInit, StorageReportsAndCorrectionsItDoesNotPrintAreRefused)
+// The fiscal storage's documents and reports and the correction receipt of
+// a format's table, which the software register does not print, are refused
+// with their text, never answered as printed (the desk would journal a
+// correction nobody registered). A correction for an amount it registers
+// (FrSimPrnKorrTest.cpp).
+TEST_F(FrSimInit, StorageReportsAndFormatCorrectionsAreRefused)
 {
     MemFrSim fr;
     start(&fr);
@@ -223,8 +224,6 @@ TEST_F(FrSimInit, StorageReportsAndCorrectionsItDoesNotPrintAreRefused)
     for (int rc : {fr.rptNomDok(1, -1), fr.rptArhFN(0), fr.execRptReg(nullptr), fr.execRptPere(nullptr)})
         EXPECT_EQ(rc, 36);
     EXPECT_EQ(fr.getErrText(36), QStringLiteral("Ошибка 36 Команда не поддерживается"));
-    for (int kind : {30, 31})
-        EXPECT_EQ(fr.korr10(kind, 5000, QStringLiteral("Иванова"), 1).rc, 57) << kind;
     EXPECT_EQ(fr.korr105(QString(), 1).rc, 57);
     EXPECT_EQ(fr.getErrText(57), QStringLiteral("Ошибка 57 Чек коррекции не поддерживается"));
     EXPECT_EQ(fr.lines.size(), lines);
