@@ -369,6 +369,10 @@ private:
     [[nodiscard]] int printKorr(bool income, int summa, int nom, const QString &name);
     // A cash document was printed: the document counters move on.
     void countDok();
+    // A cash document whose print answered rc: counted and saved, or on a
+    // failure nothing of it kept (the registers as before, a shift it
+    // opened open, as `opened`).
+    [[nodiscard]] FrTypeDokRez keepDok(int rc, const FrSimRegs &before, const FrSimRegs &opened);
     // The common part of the X and Z reports: prints the report with the
     // grand total raised by the shift; *kept is the grand total before.
     [[nodiscard]] int printRpt(JrnCurCh *chek, bool z, qint64 *kept);

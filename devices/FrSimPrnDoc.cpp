@@ -273,13 +273,18 @@ FrTypeDokRez FrSimPrn::vnes(int summa, JrnCurCh *chek)
     r.sumkasnal += summa;
     r.sumvnes += summa;
     r.kolvnes += 1;
-    int rc = printDocCode(fmtChk->printVnVi(7, summa));
+    return keepDok(printDocCode(fmtChk->printVnVi(7, summa)), before, opened);
+}
+
+FrTypeDokRez FrSimPrn::keepDok(int rc, const FrSimRegs &before, const FrSimRegs &opened)
+{
+    FrTypeDokRez rez;
     if (rc == 0) {
         countDok();
         rc = saveNVram();
     }
     if (rc) {
-        // Nothing of the cash-in stays; an opened shift stays open.
+        // Nothing of the document stays; a shift it opened stays open.
         r = r.smenaStat == before.smenaStat ? before : opened;
         lastFd = r.lastFd;
         rez.rc = rc;
@@ -328,20 +333,7 @@ FrTypeDokRez FrSimPrn::vipl(int summa, JrnCurCh *chek)
     r.sumkasnal -= summa;
     r.sumvipl += summa;
     r.kolvipl += 1;
-    int rc = printDocCode(fmtChk->printVnVi(8, summa));
-    if (rc == 0) {
-        countDok();
-        rc = saveNVram();
-    }
-    if (rc) {
-        // Nothing of the payout stays; an opened shift stays open.
-        r = r.smenaStat == before.smenaStat ? before : opened;
-        lastFd = r.lastFd;
-        rez.rc = rc;
-        return rez;
-    }
-    rez.dokNom = r.lastChek;
-    return rez;
+    return keepDok(printDocCode(fmtChk->printVnVi(8, summa)), before, opened);
 }
 
 int FrSimPrn::getNal(long long *nal)
@@ -508,21 +500,11 @@ FrTypeDokRez FrSimPrn::korr10(int kop, int summa, QString text, int n)
         r.sumkorrrash += summa;
         r.kolkorrrash += 1;
     }
-    int rc = printKorr(income, summa, n, text);
-    if (rc == 0) {
-        countDok();
-        rc = saveNVram();
+    rez = keepDok(printDocCode(printKorr(income, summa, n, text)), before, opened);
+    if (rez.rc == 0) {
+        lastDokNom = r.lastDok;
+        lastDokType = kop;
     }
-    if (rc) {
-        // Nothing of the correction stays; an opened shift stays open.
-        r = r.smenaStat == before.smenaStat ? before : opened;
-        lastFd = r.lastFd;
-        rez.rc = printDocCode(rc);
-        return rez;
-    }
-    rez.dokNom = r.lastChek;
-    lastDokNom = r.lastDok;
-    lastDokType = kop;
     return rez;
 }
 

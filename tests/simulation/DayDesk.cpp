@@ -1301,9 +1301,12 @@ void DayDesk::checkShift()
         same(&faults, QStringLiteral("the journal's payouts"), js.vpTotal, L.payouts + L.dopPayouts);
         // The main register's drawer: a payout's part paid out of the
         // additional register is not taken from it.
+        // (The corrections' cash is the register's: the journal's shift
+        // totals count no correction the desk journals.)
         same(&faults, QStringLiteral("the journal's drawer"), js.itgKasNal,
-             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0]));
+             qMax(Money(0), L.drawer - L.drawerAtOpen - L.outside.kinds[0] - L.korrPrih.total + L.korrRash.total));
     }
+    checkCorrections();
     checkCashDocuments();
     checkShiftVat();
     checkSecond();

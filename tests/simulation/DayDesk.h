@@ -539,6 +539,9 @@ private:
 
     // a correction receipt (DayDeskCorrection.cpp)
     [[nodiscard]] QString correction(const Step &s);
+    // The register's and the journal's corrections of the shift against the
+    // ledger's (after every step).
+    void checkCorrections();
 
     // a power cut inside a Z over two registers (DayDeskZCut.cpp)
     [[nodiscard]] QString zCutTwo(const Step &s);

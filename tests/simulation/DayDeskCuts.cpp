@@ -200,7 +200,8 @@ QString regsKey(const FrSimRegs &r)
                                           r.sumprdopl2, r.sumprdopl3, r.sumprdopl4, r.kolvprd, r.sumvprd, r.sumvprdnal,
                                           r.sumvprdopl2, r.sumvprdopl3, r.sumvprdopl4, r.kolpok, r.sumpok, r.kolvpok,
                                           r.sumvpok,  r.kolvnes, r.sumvnes,  r.kolvipl, r.sumvipl, r.kolotm,
-                                          r.sumotm,   r.sumkasnal, r.itgsum};
+                                          r.sumotm,   r.sumkasnal, r.itgsum,   r.kolkorrprih, r.sumkorrprih,
+                                          r.kolkorrrash, r.sumkorrrash};
     QStringList out;
     for (qint64 x : v)
         out << QString::number(x);

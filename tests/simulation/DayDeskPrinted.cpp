@@ -1,7 +1,7 @@
 // The X and the Z as the register prints them, whole: the shift's number,
 // each block of documents with its count, its sum and the part of each
 // payment kind under it, the counts and sums of the cash-ins and payouts,
-// the cancellations, the drawer, the revenue and the grand total that no
+// the corrections, the cancellations, the drawer, the revenue and the grand total that no
 // Z sets back, line by line in their order, against the ledger.
 
 #include "DayDesk.h"
@@ -46,6 +46,13 @@ void DayDesk::checkPrinted(const QString &tape)
         want << block("РАСХОДОВ", "РАСХОД", L.pkp.count, L.pkp.total, L.pkp.kinds);
     if (L.vpkp.count)
         want << block("ВОЗВРАТОВ РАСХОДА", "ВОЗВРАТ РАСХОДА", L.vpkp.count, L.vpkp.total, L.vpkp.kinds);
+    // The corrections, each kind when there is one.
+    if (L.korrPrih.count)
+        want << line(QStringLiteral("КОРРЕКЦИЙ ПРИХОДА"), QString::number(L.korrPrih.count))
+             << line(QStringLiteral("КОРРЕКЦИЯ ПРИХОДА"), Ledger::money(L.korrPrih.total));
+    if (L.korrRash.count)
+        want << line(QStringLiteral("КОРРЕКЦИЙ РАСХОДА"), QString::number(L.korrRash.count))
+             << line(QStringLiteral("КОРРЕКЦИЯ РАСХОДА"), Ledger::money(L.korrRash.total));
     want << dashes << line(QStringLiteral("ВНЕСЕНИЙ"), QString::number(L.cashInCount))
          << line(QStringLiteral("ВНЕСЕНО"), Ledger::money(L.cashIn))
          << line(QStringLiteral("ВЫПЛАТ"), QString::number(L.payoutCount))

@@ -363,6 +363,10 @@ struct Ledger {
             drawer -= amount;
         }
     }
+    // The open shift's correction receipts the main register counted, of
+    // income and of expense, in cash: in its drawer, the shift's takings
+    // and so the grand total, in none of its receipt kinds' totals.
+    LedgerCount korrPrih, korrRash;
     LedgerCount cancelled;  // the receipts cancelled, at their totals
     LedgerCount frCancelled;  // those of them the register held open, which it counts
     LedgerCount stornos;    // the lines, and parts of lines, taken back out of sales, at their sums
@@ -450,10 +454,13 @@ struct Ledger {
     bool active() const
     {
         return prd.count || vprd.count || pkp.count || vpkp.count || outside.count || cashInCount || payoutCount || dop.count || dopVprd.count
-               || dopPayoutCount;
+               || dopPayoutCount || korrPrih.count || korrRash.count;
     }
     // What the open shift adds to the grand total at its close.
-    Money takings() const { return registered().total - registeredReturns() - pkp.total + vpkp.total; }
+    Money takings() const
+    {
+        return registered().total - registeredReturns() - pkp.total + vpkp.total + korrPrih.total - korrRash.total;
+    }
     void closeShift()
     {
         closeDopShift();
@@ -488,6 +495,8 @@ struct Ledger {
         payoutsUnsigned = LedgerCount();
         cashInTable = LedgerCount();
         payoutsTable = LedgerCount();
+        korrPrih = LedgerCount();
+        korrRash = LedgerCount();
         cancelled = LedgerCount();
         frCancelled = LedgerCount();
         stornos = LedgerCount();
