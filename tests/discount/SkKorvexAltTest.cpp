@@ -64,6 +64,20 @@ TEST_F(SkKorvexAlt, CashbackAccrual)
         EXPECT_EQ(accrual(), c.accrual) << c.type << " " << c.percent;
         EXPECT_EQ(bonusLines(), c.lines) << c.type << " " << c.percent;
     }
+    // The accrual is on what a line costs after its discount: goods Z of
+    // 50.00 with 10.00 off earns 10 % of 40.00 beside the cashback.
+    sale(2, 1000);
+    int z = chek.getRecCount() - 1;
+    QByteArray r = chek.getRec(z);
+    while (z > 0 && j().getOper(&r) != j().kopTOV)
+        r = chek.getRec(--z);
+    ASSERT_EQ(j().getOper(&r), j().kopTOV);
+    TabDsr::intToRec(j().kopSKDTOV, &r, j().tovSkdTip);
+    TabDsr::int64ToRec(1000, &r, j().tovSkdSumma);
+    chek.replRecM(z, r);
+    ASSERT_EQ(k->vichAltSkdOnly(), 0);
+    ASSERT_EQ(k->vichBonForAltSkd(), 0);
+    EXPECT_EQ(accrual(), 1400);
     // No cashback and percent 0: nothing to accrue, no accrual line.
     sale(2, 0);
     ASSERT_EQ(k->vichBonForAltSkd(), 0);

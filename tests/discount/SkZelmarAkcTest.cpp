@@ -91,6 +91,12 @@ TEST_F(SkZelmarAkc, NForThePriceOfK)
     EXPECT_EQ(share(a), 2000);
     EXPECT_EQ(texts(), 1);
 
+    // Exactly N bought: one of them free.
+    fresh();
+    const int e = line(g, 3000, 3000);
+    z->vichAvtSkd(&chek, nullptr, false);
+    EXPECT_EQ(share(e), 1000);
+
     fresh();
     const int c = line(g, 2000, 2000);
     const int d = line(g, 5000, 5000);

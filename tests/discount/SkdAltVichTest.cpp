@@ -111,7 +111,11 @@ TEST_F(SkdAltVich, PercentOnYForEnoughOfX)
         QList<int> xLines;
         int unitFactor;
         int yDiscount;
-    } cases[] = {{{1000, 2000}, 0, 500}, {{2000}, 0, 0}, {{1000}, 3000, 500}};
+        const char *yPrice;
+    } cases[] = {{{1000, 2000}, 0, 500, "50.00"},
+                 {{2000}, 0, 0, "50.00"},
+                 {{1000}, 3000, 500, "50.00"},
+                 {{1000, 2000}, 0, 501, "50.05"}};  // 5.005 rounded half up
     for (const auto &c : cases) {
         chek.clear();
         ASSERT_GE(chek.putNewRec(header()), 0);
@@ -123,7 +127,7 @@ TEST_F(SkdAltVich, PercentOnYForEnoughOfX)
                 ASSERT_TRUE(ok);
             }
         }
-        line(item("2", "50.00"));
+        line(item("2", c.yPrice));
         vich();
         const int y = static_cast<int>(c.xLines.size());
         EXPECT_EQ(skd(y), c.yDiscount) << c.xLines.size() << " " << c.unitFactor;
