@@ -1009,10 +1009,20 @@ QString DayDesk::paperOut(const Step &s, bool cancel)
                 e = QStringLiteral("the receipt is closed by its card part");
         }
     }
+    // Or, cancelled with no such part and nothing of its cash rounded, it is
+    // paid with more cash than due (a odd): the change is given on the
+    // total, and the cancel hands back the cash the receipt kept.
+    QString cashKeys = QStringLiteral("ITOG");
+    if (e.isEmpty() && faults.isEmpty() && !lines.empty() && cancel && card == 0 && s.a % 2 && !okrSet.on()
+        && cashRounding(linesTotal(lines)) == 0) {
+        const Money t = linesTotal(lines), handed = qMin(t + 1 + s.a % 5000, Ledger::receiptMax);
+        if (handed > t)
+            cashKeys = Ledger::money(handed) + QStringLiteral(" ITOG");
+    }
     if (e.isEmpty() && faults.isEmpty() && !lines.empty()) {
         keys.last() += QStringLiteral(" [paper out: %1]").arg(retry ? QStringLiteral("retry") : QStringLiteral("stop"));
         QFile::remove(fr.tapePath());
-        typeKeys(QStringLiteral("ITOG"));
+        typeKeys(cashKeys);
         if (!asked)
             faults << QStringLiteral("the paper out is not asked about");
         if (!retry) {

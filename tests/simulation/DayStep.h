@@ -161,7 +161,8 @@ enum class Kind {
                     // purchase not yet back chosen by a / 2), else the lines keyed after the key of a purchase
                     // return; the power cut with the lines in, before the payment, when a is odd
     // the register's own cancel, correction receipts, purchases by kinds 3 and 4, a line returned in parts
-    PaperCancel,   // lines paid in cash (after a part by kind 2 + (b / 4) % 3 when (b / 2) is odd); the paper runs out,
+    PaperCancel,   // lines paid in cash (after a part by kind 2 + (b / 4) % 3 when (b / 2) is odd, else with more
+                   // cash than due when a is odd and no rounding takes its cash); the paper runs out,
                    // the cashier stops and cancels the receipt the register holds open
     Correction,    // a correction receipt of income (b even) or of expense for the amount a (in kopecks)
     PurchaseKinds, // lines bought by the purchase key and paid (b % 4) by kind 3, by kind 4, or a part (by a) by
