@@ -369,6 +369,9 @@ private:
     [[nodiscard]] int printKorr(bool income, int summa, int nom, const QString &name);
     // A cash document was printed: the document counters move on.
     void countDok();
+    // The shift opened for a document where it is closed: 0, or the
+    // register's refusal.
+    [[nodiscard]] int shiftForDok();
     // A cash document whose print answered rc: counted and saved, or on a
     // failure nothing of it kept (the registers as before, a shift it
     // opened open, as `opened`).

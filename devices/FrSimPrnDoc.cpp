@@ -264,16 +264,18 @@ FrTypeDokRez FrSimPrn::vnes(int summa, JrnCurCh *chek)
     curChek = chek;
     fmtChk->setCurChek(chek);
     const FrSimRegs before = r;
-    if (r.smenaStat == 0) {
-        rez.rc = otkrsmen(r.kasnom, r.kasfio);
-        if (rez.rc)
-            return rez;
-    }
+    if ((rez.rc = shiftForDok()) != 0)
+        return rez;
     const FrSimRegs opened = r;
     r.sumkasnal += summa;
     r.sumvnes += summa;
     r.kolvnes += 1;
     return keepDok(printDocCode(fmtChk->printVnVi(7, summa)), before, opened);
+}
+
+int FrSimPrn::shiftForDok()
+{
+    return r.smenaStat == 0 ? otkrsmen(r.kasnom, r.kasfio) : 0;
 }
 
 FrTypeDokRez FrSimPrn::keepDok(int rc, const FrSimRegs &before, const FrSimRegs &opened)
@@ -324,11 +326,8 @@ FrTypeDokRez FrSimPrn::vipl(int summa, JrnCurCh *chek)
     // A payout after the close opens the next shift, as a cash-in does:
     // counted in a closed shift it would be cleared when the next one opens.
     const FrSimRegs before = r;
-    if (r.smenaStat == 0) {
-        rez.rc = otkrsmen(r.kasnom, r.kasfio);
-        if (rez.rc)
-            return rez;
-    }
+    if ((rez.rc = shiftForDok()) != 0)
+        return rez;
     const FrSimRegs opened = r;
     r.sumkasnal -= summa;
     r.sumvipl += summa;
@@ -484,11 +483,8 @@ FrTypeDokRez FrSimPrn::korr10(int kop, int summa, QString text, int n)
     }
     const FrSimulTape::Batch document(tape());
     const FrSimRegs before = r;
-    if (r.smenaStat == 0) {
-        rez.rc = otkrsmen(r.kasnom, r.kasfio);
-        if (rez.rc)
-            return rez;
-    }
+    if ((rez.rc = shiftForDok()) != 0)
+        return rez;
     const FrSimRegs opened = r;
     const int sign = income ? 1 : -1;
     r.sumkasnal += sign * qint64(summa);
@@ -591,11 +587,8 @@ FrTypeItogRez FrSimPrn::itog(JrnCurCh *chek)
         rez.rc = rc;
         return rez;
     };
-    if (r.smenaStat == 0) {
-        const int rc = otkrsmen(r.kasnom, r.kasfio);
-        if (rc)
-            return fail(rc);
-    }
+    if (const int rc = shiftForDok())
+        return fail(rc);
     const FrSimRegs opened = r;
     auto failOpen = [&](int rc) {
         r = opened;
