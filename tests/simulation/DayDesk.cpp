@@ -565,6 +565,8 @@ QString DayDesk::returnWhole(const Step &s, bool viewed, bool cut)
     if (L.sales.empty())
         return QString();
     LedgerSale &sale = L.sales[size_t(s.a) % L.sales.size()];
+    if (refundedOnSecond(sale, -1))
+        return QString();
     if (viewed) {
         // The sale found in the receipt viewer, then its menu's "Возврат по чеку".
         bool main = true;
@@ -679,6 +681,8 @@ QString DayDesk::returnParts(const Step &s)
 // alone.
 QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
 {
+    if (refundedOnSecond(sale, li))
+        return QString();
     const LedgerLine &line = sale.lines[size_t(li)];
     const long long most = line.typedMost();
     if (q > most && q < line.qty - line.returned)
@@ -727,6 +731,22 @@ QString DayDesk::returnPart(LedgerSale &sale, int li, long long q, bool cut)
     return refund(sale, {{li, q}});
 }
 
+
+// Whether the return of the sale's lines left (or of its line li) would
+// go in part to the second register: a sale made on the main register
+// before the second came up for section 2, returned since. The desk
+// refunds its lines of section 2 there, a return over two registers the
+// ledger's refund does not split; such a return is not drawn.
+bool DayDesk::refundedOnSecond(const LedgerSale &sale, int li) const
+{
+    if (!dfr)
+        return false;
+    for (size_t i = 0; i < sale.lines.size(); ++i)
+        if ((li < 0 || size_t(li) == i) && sale.lines[i].returned < sale.lines[i].qty
+            && shopGoods()[size_t(sale.lines[i].goods)].dept == 2)
+            return true;
+    return false;
+}
 
 // The return just keyed: what it gives back, by the kinds that paid the
 // sale and settled back as the sale was settled, as the money rules share

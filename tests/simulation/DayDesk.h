@@ -204,6 +204,7 @@ private:
     [[nodiscard]] QString returnLine(const Step &s, bool cut = false);
     [[nodiscard]] QString returnParts(const Step &s);
     [[nodiscard]] QString returnPart(LedgerSale &sale, int li, long long q, bool cut);
+    [[nodiscard]] bool refundedOnSecond(const LedgerSale &sale, int li) const;
     // A cash-in or a payout of the step's amount, or of `again` (one done
     // again after a cut took it).
     [[nodiscard]] QString cashOp(const Step &s, bool in, Money again = 0);

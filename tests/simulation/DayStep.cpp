@@ -335,11 +335,7 @@ rc::Gen<Step> genStep(bool dear)
         {4, genKind(Kind::Alcohol, true)},
         {3, genKind(Kind::Advance, true)},
         {3, genKind(Kind::TaxSystem, true)},
-        // (The administrator's "Инкассация" empties the second register's
-        // drawer, and a return of a sale made before the second register
-        // came up is refunded there: the kept day open-return-of-a-main-
-        // register-sale-... holds it. Until that is mended the step is the
-        // representative and the kept days', not the random days'.)
+        {3, genKind(Kind::Collect, false)},
     });
 }
 
